@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Dialogs.h"
+#include "Form.h"
+#include "Geometry.h"
+#include "MediaPlayer.h"
+#include "Timer.h"
+#include "Widgets.h"
+
+namespace platform {
+
+enum class MessageKind { Program, ErrorReport };
+
+// What a toolkit supplies. Behaviour stays in the layer; a backend shows state and reports input.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // May return nullptr when the backend shows nothing.
+    virtual std::unique_ptr<WidgetPeer> createPeer(Widget& widget) = 0;
+    virtual std::unique_ptr<TimerPeer> createTimer(Timer& timer) = 0;
+
+    virtual void runMainLoop() = 0;    // until quit()
+    virtual void quit() = 0;
+    virtual void runModal(Form& form) = 0;  // nested loop until endModal(form)
+    virtual void endModal(Form& form) = 0;
+    virtual void messageBox(const std::string& text, MessageKind kind) = 0;  // modal, OK
+    virtual std::optional<std::string> runFileDialog(FileDialogKind kind, const std::string& filter,
+                                                     const std::string& fileName) = 0;
+
+    virtual Rect screen() = 0;    // the primary screen
+    virtual Rect workArea() = 0;  // the primary screen less task bars
+    virtual Margins frameMargins(BorderStyle style) = 0;
+
+    // Opens path as one medium drawing into display; raises Error when it can't.
+    virtual std::unique_ptr<MediaDevice> openMedia(const std::string& path, Panel& display) = 0;
+};
+
+}  // namespace platform

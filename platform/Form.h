@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include "Widgets.h"
+
+namespace platform {
+
+enum class BorderStyle {
+    None,        // no frame, no caption: Width and Height equal the client area
+    ToolWindow,  // thin caption bar, no caption buttons
+    Dialog       // fixed dialog frame, no caption buttons
+};
+
+enum class Placement {
+    Designed,            // where the window definition puts it
+    CentredAtStart,      // centred on the screen when created
+    CentredOnFirstShow   // centred the first time it is shown, later where it was last
+};
+
+// A top-level window. left/top/width/height are the outer frame on the screen.
+class Form : public Widget {
+public:
+    Form(BorderStyle style, int clientWidth, int clientHeight, const std::string& caption,
+         Placement placement = Placement::Designed, int left = 0, int top = 0);
+    ~Form() override;
+
+    BorderStyle borderStyle() const { return style_; }
+    const std::string& caption() const { return text(); }
+    void setCaption(const std::string& c) { setText(c); }
+
+    int clientWidth() const;
+    int clientHeight() const;
+
+    bool alwaysOnTop() const { return alwaysOnTop_; }
+    void setAlwaysOnTop(bool v);
+    bool hasIcon() const { return hasIcon_; }
+    void setHasIcon(bool v);
+
+    void setVisible(bool v) override;
+
+    // Hides the form; ends its modal loop when shown modally; closing the main form ends the program.
+    void close();
+    // Shows the form and runs a nested loop until it closes; timers keep ticking meanwhile.
+    void showModal();
+    bool isModal() const { return modal_; }
+
+private:
+    BorderStyle style_;
+    Placement placement_;
+    bool shownOnce_ = false;
+    bool alwaysOnTop_ = false;
+    bool hasIcon_ = false;
+    bool modal_ = false;
+};
+
+}  // namespace platform

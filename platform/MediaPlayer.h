@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Geometry.h"
+
+namespace platform {
+
+class Panel;
+
+// One opened medium, made by the backend. Positions and lengths are in the device's time
+// format: frames for media with a picture, milliseconds for sound only.
+class MediaDevice {
+public:
+    virtual ~MediaDevice() = default;
+    virtual int32_t length() = 0;
+    virtual int32_t position() = 0;
+    virtual void play() = 0;                 // from the current position; returns at once
+    virtual void stop() = 0;                 // stops in place and waits for that
+    virtual void seek(int32_t position) = 0; // moves there, stopped, and waits
+    virtual std::optional<Size> naturalSize() = 0;  // nullopt: no picture
+    virtual void setDisplayRect(const Rect& rect) = 0;  // left, top, width, height in the panel
+};
+
+// The media player component: a current file name and at most one open device drawing
+// into its display panel.
+class MediaPlayer {
+public:
+    explicit MediaPlayer(Panel& display);
+    ~MediaPlayer();
+    MediaPlayer(const MediaPlayer&) = delete;
+    MediaPlayer& operator=(const MediaPlayer&) = delete;
+
+    const std::string& fileName() const { return fileName_; }
+    void setFileName(const std::string& f) { fileName_ = f; }
+
+    bool isOpen() const { return device_ != nullptr; }
+    void open();   // closes any open device first; raises Error when the file can't be opened
+    void close();  // does nothing when none is open
+    void play();   // at the end, seeks to the start first
+    void stop();
+    void rewind();
+    int32_t position();  // 0 when no device is open
+    void seek(int32_t position);
+    void step(int32_t frames);  // nothing for media without a picture
+    int32_t trackLength(int track);
+    Rect displayRect() const { return displayRect_; }
+    void setDisplayRect(const Rect& rect);
+
+private:
+    MediaDevice& device();
+    Panel& display_;
+    std::string fileName_;
+    std::unique_ptr<MediaDevice> device_;
+    Rect displayRect_;
+};
+
+}  // namespace platform

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+
+namespace platform::sim {
+
+// A medium a test registers by path.
+struct Medium {
+    int32_t length = 300;
+    std::optional<Size> picture = Size{320, 240};  // nullopt: sound only
+    bool opens = true;
+    double msPerFrame = 40.0;  // how fast a playing device moves with the clock
+};
+
+struct ShownMessage {
+    std::string text;
+    MessageKind kind;
+    int64_t at;  // virtual time
+};
+
+struct FileDialogCall {
+    FileDialogKind kind;
+    std::string filter;
+    std::string fileName;
+};
+
+class SimDevice;
+
+// Nothing on screen and everything deterministic: a virtual clock, simulated media and a
+// scripted user who can act inside nested loops.
+//
+// A modal form or a message box takes the queued script steps one by one until it closes;
+// a modal form with no steps left is closed by force and noted as a problem, a message box
+// with no steps left is dismissed at once.
+class SimBackend : public Backend {
+public:
+    using Step = std::function<void()>;
+
+    SimBackend();
+    ~SimBackend() override;
+
+    // Clock
+    int64_t now() const { return now_; }
+    // Moves the clock on, running every due timer tick in time order.
+    void advance(int64_t ms);
+
+    // Screen
+    void setScreen(const Rect& r) { screen_ = r; }
+    void setWorkArea(const Rect& r) { workArea_ = r; }
+
+    // Media
+    void addMedium(const std::string& path, const Medium& medium);
+    SimDevice* device() const { return device_; }  // the open device, or nullptr
+    int openCount() const { return openCount_; }
+
+    // Scripted user
+    void script(std::vector<Step> steps);
+    void dismissMessage();  // a step: OK on the message box shown now
+    bool scriptDone() const { return script_.empty(); }
+    void answerFileDialog(std::optional<std::string> path);  // queued answers, taken in order
+
+    // Record
+    const std::vector<ShownMessage>& messages() const { return messages_; }
+    const std::vector<FileDialogCall>& fileDialogs() const { return fileDialogs_; }
+    const std::vector<std::string>& problems() const { return problems_; }
+    bool inMessageBox() const { return messageDepth_ > 0; }
+    bool mainLoopRunning() const { return mainLoop_; }
+
+    // Backend
+    std::unique_ptr<WidgetPeer> createPeer(Widget& widget) override;
+    std::unique_ptr<TimerPeer> createTimer(Timer& timer) override;
+    void runMainLoop() override;
+    void quit() override;
+    void runModal(Form& form) override;
+    void endModal(Form& form) override;
+    void messageBox(const std::string& text, MessageKind kind) override;
+    std::optional<std::string> runFileDialog(FileDialogKind kind, const std::string& filter,
+                                             const std::string& fileName) override;
+    Rect screen() override { return screen_; }
+    Rect workArea() override { return workArea_; }
+    Margins frameMargins(BorderStyle style) override;
+    std::unique_ptr<MediaDevice> openMedia(const std::string& path, Panel& display) override;
+
+private:
+    friend class SimTimer;
+    friend class SimDevice;
+    struct Armed {
+        Timer* timer;
+        int64_t due;
+        int ms;
+        uint64_t order;
+    };
+    void arm(Timer* timer, int ms);
+    void disarm(Timer* timer);
+    bool runNextStep();
+
+    int64_t now_ = 0;
+    uint64_t armOrder_ = 0;
+    std::vector<Armed> armed_;
+    Rect screen_{0, 0, 1024, 768};
+    Rect workArea_{0, 0, 1024, 738};
+    std::map<std::string, Medium> media_;
+    SimDevice* device_ = nullptr;
+    int openCount_ = 0;
+    std::deque<Step> script_;
+    std::deque<std::optional<std::string>> dialogAnswers_;
+    std::vector<ShownMessage> messages_;
+    std::vector<FileDialogCall> fileDialogs_;
+    std::vector<std::string> problems_;
+    std::vector<Form*> modalStack_;
+    int messageDepth_ = 0;
+    bool dismissRequested_ = false;
+    bool mainLoop_ = false;
+    bool quitRequested_ = false;
+};
+
+// The simulated device: moves with the clock while playing and stops at position = length.
+class SimDevice : public MediaDevice {
+public:
+    SimDevice(SimBackend& backend, std::string path, const Medium& medium);
+    ~SimDevice() override;
+
+    int32_t length() override { return medium_.length; }
+    int32_t position() override;
+    void play() override;
+    void stop() override;
+    void seek(int32_t position) override;
+    std::optional<Size> naturalSize() override { return medium_.picture; }
+    void setDisplayRect(const Rect& rect) override { displayRect_ = rect; }
+
+    const std::string& path() const { return path_; }
+    bool playing();
+    Rect displayRect() const { return displayRect_; }
+    int seekCount() const { return seekCount_; }
+
+private:
+    SimBackend& backend_;
+    std::string path_;
+    Medium medium_;
+    bool playing_ = false;
+    int32_t startPosition_ = 0;
+    int64_t startTime_ = 0;
+    Rect displayRect_;
+    int seekCount_ = 0;
+};
+
+}  // namespace platform::sim
