@@ -29,8 +29,8 @@ public:
     virtual void runModal(Form& form) = 0;  // nested loop until endModal(form)
     virtual void endModal(Form& form) = 0;
     virtual void messageBox(const std::string& text, MessageKind kind) = 0;  // modal, OK
-    virtual std::optional<std::string> runFileDialog(FileDialogKind kind, const std::string& filter,
-                                                     const std::string& fileName) = 0;
+    // Modal; the chosen path, or nullopt when cancelled. A save dialog asks no confirmation.
+    virtual std::optional<std::string> runFileDialog(const FileDialog& dialog) = 0;
 
     virtual Rect screen() = 0;    // the primary screen
     virtual Rect workArea() = 0;  // the primary screen less task bars

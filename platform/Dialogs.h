@@ -17,6 +17,9 @@ public:
     void setFilter(const std::string& f) { filter_ = f; }
     const std::string& fileName() const { return fileName_; }
     void setFileName(const std::string& f) { fileName_ = f; }
+    // An open dialog normally takes only names of existing files.
+    bool requireExisting() const { return requireExisting_; }
+    void setRequireExisting(bool v) { requireExisting_ = v; }
 
     // Runs the dialog modally; true and the chosen path in fileName() when a file was chosen.
     bool execute();
@@ -25,6 +28,7 @@ private:
     FileDialogKind kind_;
     std::string filter_;
     std::string fileName_;
+    bool requireExisting_ = true;
 };
 
 // The program's own messages: a plain modal message box with OK.

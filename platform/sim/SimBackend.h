@@ -82,8 +82,7 @@ public:
     void runModal(Form& form) override;
     void endModal(Form& form) override;
     void messageBox(const std::string& text, MessageKind kind) override;
-    std::optional<std::string> runFileDialog(FileDialogKind kind, const std::string& filter,
-                                             const std::string& fileName) override;
+    std::optional<std::string> runFileDialog(const FileDialog& dialog) override;
     Rect screen() override { return screen_; }
     Rect workArea() override { return workArea_; }
     Margins frameMargins(BorderStyle style) override;
