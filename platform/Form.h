@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Widgets.h"
@@ -44,6 +45,9 @@ public:
     // Shows the form and runs a nested loop until it closes; timers keep ticking meanwhile.
     void showModal();
     bool isModal() const { return modal_; }
+
+    // Runs each time the form becomes visible.
+    std::function<void()> onShow;
 
 private:
     BorderStyle style_;

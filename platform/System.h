@@ -16,6 +16,10 @@ bool matchesWildcard(const std::string& name, const std::string& mask);
 // Locale comparison of the case-folded texts (<0, 0, >0), by the user's locale.
 int compareTextIgnoringCase(const std::string& a, const std::string& b);
 
+// A key whose byte order is the order of compareTextIgnoringCase, ties broken by the text's bytes;
+// for sorting many names at once.
+std::string sortKeyIgnoringCase(const std::string& text);
+
 // Mount points of the mounted file systems that hold files.
 std::vector<std::string> mountedDrives();
 // The mount point that holds path.

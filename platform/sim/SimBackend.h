@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -51,6 +52,8 @@ public:
     int64_t now() const { return now_; }
     // Moves the clock on, running every due timer tick in time order.
     void advance(int64_t ms);
+    // Lets the clock keep pace with real time, for tests with a real media device.
+    void setRealTime(bool v);
 
     // Screen
     void setScreen(const Rect& r) { screen_ = r; }
@@ -101,7 +104,11 @@ private:
     void disarm(Timer* timer);
     bool runNextStep();
 
+    void waitUntil(int64_t at) const;
+
     int64_t now_ = 0;
+    bool realTime_ = false;
+    std::chrono::steady_clock::time_point realStart_;
     uint64_t armOrder_ = 0;
     std::vector<Armed> armed_;
     Rect screen_{0, 0, 1024, 768};
@@ -116,7 +123,7 @@ private:
     std::vector<std::string> problems_;
     std::vector<Form*> modalStack_;
     int messageDepth_ = 0;
-    bool dismissRequested_ = false;
+    std::vector<bool> dismissed_;  // one per open message box, innermost last
     bool mainLoop_ = false;
     bool quitRequested_ = false;
 };

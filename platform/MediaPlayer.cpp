@@ -1,0 +1,92 @@
+#include "MediaPlayer.h"
+
+#include <algorithm>
+
+#include "Application.h"
+#include "Error.h"
+#include "Widgets.h"
+
+namespace platform {
+
+MediaPlayer::MediaPlayer(Panel& display) : display_(display) {}
+
+MediaPlayer::~MediaPlayer()
+{
+    close();
+}
+
+MediaDevice& MediaPlayer::device()
+{
+    if (!device_)
+        throw Error(kNotOpenText);
+    return *device_;
+}
+
+void MediaPlayer::open()
+{
+    close();
+    device_ = Application::instance().backend().openMedia(fileName_, display_);
+    const auto size = device_->naturalSize();
+    displayRect_ = size ? Rect{0, 0, size->width, size->height} : Rect{};
+}
+
+void MediaPlayer::close()
+{
+    device_.reset();
+}
+
+void MediaPlayer::play()
+{
+    MediaDevice& d = device();
+    if (d.position() == d.length())
+        d.seek(0);
+    d.play();
+}
+
+void MediaPlayer::stop()
+{
+    device().stop();
+}
+
+void MediaPlayer::rewind()
+{
+    device().seek(0);
+}
+
+int32_t MediaPlayer::position()
+{
+    return device_ ? device_->position() : 0;
+}
+
+void MediaPlayer::seek(int32_t position)
+{
+    device().seek(position);
+}
+
+void MediaPlayer::step(int32_t frames)
+{
+    MediaDevice& d = device();
+    if (!d.naturalSize())
+        return;
+    const int32_t length = d.length();
+    int64_t from = d.position();
+    if (from == length)
+        from = 0;
+    const int64_t to = std::clamp<int64_t>(from + frames, 0, std::max<int32_t>(length, 0));
+    d.seek(static_cast<int32_t>(to));
+}
+
+int32_t MediaPlayer::trackLength(int)
+{
+    return device().length();
+}
+
+void MediaPlayer::setDisplayRect(const Rect& rect)
+{
+    if (!device_ || !device_->naturalSize())
+        return;
+    displayRect_ = rect;
+    device_->setDisplayRect(rect);
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Widgets.h"
+
+// Texts in order; once made sorted it keeps them in the user's locale order, case ignored.
+class TStringList {
+public:
+    explicit TStringList(std::vector<std::string> entries) : entries_(std::move(entries)) {}
+
+    const std::vector<std::string>& entries() const { return entries_; }
+    size_t count() const { return entries_.size(); }
+    const std::string& operator[](size_t index) const { return entries_.at(index); }
+
+    bool sorted() const { return sorted_; }
+    void setSorted(bool v);
+    // Replaces the entries; a sorted list puts each at its sorted place and keeps one of equal texts.
+    void assign(std::vector<std::string> entries);
+
+private:
+    void sort();
+    std::vector<std::string> entries_;
+    bool sorted_ = false;
+};
+
+// A directory box that also lists the entries of its current folder matching Mask.
+class TDirListBox : public platform::DirectoryList {
+public:
+    TDirListBox(platform::Widget* parent, int left, int top, int width, int height, int itemHeight);
+
+    // Each read lists the current folder afresh.
+    TStringList& Files();
+    TStringList& FileNames();
+    std::string Mask = "*.*";
+
+private:
+    void List();
+    TStringList files_{{"none"}};
+    TStringList fileNames_{{"none"}};
+};

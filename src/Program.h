@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/Application.h"
+
+// Creates the five windows in their order; the video window first, so it is the main window.
+void createForms(platform::Application& app);

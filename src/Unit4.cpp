@@ -1,0 +1,127 @@
+#include "Unit4.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit5.h"
+#include "platform/PlaylistFile.h"
+
+TForm4* Form4 = nullptr;
+
+TForm4::TForm4()
+    : Form(platform::BorderStyle::Dialog, 210, 310, "再生リスト作成", platform::Placement::CentredOnFirstShow)
+{
+    setAlwaysOnTop(true);
+    setHasIcon(true);
+    SaveDialog1.setFilter("VideoList Files(*.VFL)|*.VFL");
+    OpenDialog2.setRequireExisting(false);
+
+    ListBox1.onDblClick = [this] { ListBox1DblClick(); };
+    Button3.onClick = [this] { Button3Click(); };
+    Button4.onClick = [this] { Button4Click(); };
+    Button1.onClick = [this] { Button1Click(); };
+    Button2.onClick = [this] { Button2Click(); };
+    Button5.onClick = [this] { Button5Click(); };
+    Button6.onClick = [this] { Button6Click(); };
+    Button7.onClick = [this] { Button7Click(); };
+    Button10.onClick = [this] { Button10Click(); };
+    Button9.onClick = [this] { Button9Click(); };
+    Timer1.onTimer = [this] { Timer1Timer(); };
+    FormCreate();
+}
+
+void TForm4::FormCreate()
+{
+    OpenDialog2.setFilter("VideoList Files(*.VFL)|*.VFL;");
+}
+
+void TForm4::Button1Click()
+{
+    OpenDialog1.setFilter(
+        "Movie files(*.AVI *.MPG *.MPEG *.DAT *.MOV *.MP3)|*.AVI;*.MPG;*.MPEG;*.DAT;*.MOV;*.MP3;");
+    if (OpenDialog1.execute())
+        ListBox1.add(OpenDialog1.fileName());
+}
+
+void TForm4::Button2Click()
+{
+    try {
+        const int i = ListBox1.itemIndex();
+        ListBox1.remove(i);
+        ListBox1.setItemIndex(i);
+    } catch (...) {
+        // nothing selected, or the last entry went: nothing to select
+    }
+    ListBox1.setFocus();
+}
+
+void TForm4::Button3Click()
+{
+    try {
+        const int i = ListBox1.itemIndex();
+        ListBox1.exchange(i, i - 1);
+        ListBox1.setItemIndex(i - 1);
+    } catch (...) {
+        // nothing selected, or already the first
+    }
+}
+
+void TForm4::Button4Click()
+{
+    try {
+        const int i = ListBox1.itemIndex();
+        ListBox1.exchange(i, i + 1);
+        ListBox1.setItemIndex(i + 1);
+    } catch (...) {
+        // nothing selected, or already the last
+    }
+}
+
+void TForm4::Button10Click()
+{
+    ListBox1.clear();
+}
+
+void TForm4::Button7Click()
+{
+    Form2->PlayIndex = ListBox1.itemIndex() >= 0 ? ListBox1.itemIndex() : 0;
+    try {
+        Form1->MediaPlayer1.setFileName(ListBox1.item(Form2->PlayIndex));
+    } catch (...) {
+        // empty playlist: the current file stays
+    }
+    close();
+}
+
+void TForm4::ListBox1DblClick()
+{
+    Button7Click();
+    Timer1.setInterval(3000);
+}
+
+void TForm4::Timer1Timer()
+{
+    Timer1.setInterval(0);
+    Form2->Button2Click();
+}
+
+void TForm4::Button9Click()
+{
+    Form5->showModal();
+}
+
+void TForm4::Button6Click()
+{
+    SaveDialog1.setFileName("");
+    if (!SaveDialog1.execute())
+        return;
+    platform::writePlaylistFile(platform::withPlaylistExtension(SaveDialog1.fileName()), ListBox1.items());
+}
+
+void TForm4::Button5Click()
+{
+    if (!OpenDialog2.execute())
+        return;
+    const auto entries = platform::readPlaylistFile(OpenDialog2.fileName());
+    ListBox1.clear();
+    ListBox1.addAll(entries);
+}
