@@ -1,0 +1,362 @@
+#include "platform/System.h"
+
+#include "platform/Error.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// ---- Wildcards ----
+
+// Code points, case-folded; a byte that isn't valid UTF-8 stands for itself, above the
+// Unicode range so it can't equal a real character.
+std::u32string foldedCharacters(const std::string& text)
+{
+    std::u32string result;
+    result.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;) {
+        const unsigned char lead = bytes[i];
+        int length = 0;
+        char32_t code = 0;
+        if (lead < 0x80) {
+            length = 1;
+            code = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        }
+        bool valid = length > 0 && i + length <= size;
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (bytes[i + k] & 0xC0) == 0x80;
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && code >= smallest[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (!valid) {
+            result.push_back(0x110000 + lead);
+            ++i;
+            continue;
+        }
+        result.push_back(static_cast<char32_t>(u_foldCase(static_cast<UChar32>(code), U_FOLD_CASE_DEFAULT)));
+        i += static_cast<size_t>(length);
+    }
+    return result;
+}
+
+// Whole-name match of "*" and "?"; with dotless, neither may stand for a ".".
+bool matchesPattern(const std::u32string& name, std::u32string_view pattern, bool dotless)
+{
+    // matched[j]: the name's first i characters match the pattern's first j.
+    std::vector<char> matched(pattern.size() + 1, 0);
+    matched[0] = 1;
+    for (size_t j = 0; j < pattern.size() && pattern[j] == U'*'; ++j)
+        matched[j + 1] = 1;
+    std::vector<char> next(matched.size());
+    for (char32_t c : name) {
+        next[0] = 0;
+        const bool wildcardMayTake = !(dotless && c == U'.');
+        for (size_t j = 0; j < pattern.size(); ++j) {
+            const char32_t p = pattern[j];
+            if (p == U'*')
+                next[j + 1] = next[j] || (matched[j + 1] && wildcardMayTake);
+            else if (p == U'?')
+                next[j + 1] = matched[j] && wildcardMayTake;
+            else
+                next[j + 1] = matched[j] && p == c;
+        }
+        std::swap(matched, next);
+    }
+    return matched[pattern.size()];
+}
+
+// ---- Folders ----
+
+struct DirectoryCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    return (!folder.empty() && folder.back() == '/') ? folder + name : folder + "/" + name;
+}
+
+// A folder whose ".." is itself or lies on another file system is the root of its mount.
+bool isMountRoot(const std::string& folder)
+{
+    struct stat self {};
+    struct stat parent {};
+    if (::stat(folder.c_str(), &self) != 0 || ::stat(joined(folder, "..").c_str(), &parent) != 0)
+        return false;
+    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+}
+
+bool isDotOrDotDot(const char* name)
+{
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+// ---- Locale ----
+
+// "ja_JP.UTF-8@modifier" → "ja_JP"; C and POSIX mean no particular language.
+std::string userLocaleName()
+{
+    for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value)
+            continue;
+        std::string name(value);
+        name = name.substr(0, name.find_first_of(".@"));
+        if (name == "C" || name == "POSIX")
+            return "";
+        return name;
+    }
+    return "";
+}
+
+std::unique_ptr<icu::Collator> createUserCollator()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(icu::Locale::createCanonical(userLocaleName().c_str()), status));
+    if (U_SUCCESS(status) && collator)
+        return collator;
+    status = U_ZERO_ERROR;
+    collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !collator)
+        throw Error("照合順序を用意できません");
+    return collator;
+}
+
+const icu::Collator& userCollator()
+{
+    static const std::unique_ptr<icu::Collator> collator = createUserCollator();
+    return *collator;
+}
+
+icu::UnicodeString folded(const std::string& text)
+{
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+    unicode.foldCase();
+    return unicode;
+}
+
+// ---- Mounts ----
+
+// /proc/self/mounts writes space, tab, newline and backslash as three octal digits.
+std::string decodedMountField(const std::string& field)
+{
+    std::string result;
+    for (size_t i = 0; i < field.size(); ++i) {
+        const bool octal = field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
+                           field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7';
+        if (octal) {
+            result += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            result += field[i];
+        }
+    }
+    return result;
+}
+
+bool isUnder(const std::string& path, const std::string& folder)
+{
+    if (folder == "/")
+        return path.starts_with('/');
+    return path == folder || (path.starts_with(folder) && path[folder.size()] == '/');
+}
+
+bool holdsFiles(const std::string& type, const std::string& mountPoint)
+{
+    static const std::string kernelViews[] = {
+        "proc",     "sysfs",      "cgroup",    "cgroup2",     "devpts",   "mqueue",  "debugfs",
+        "tracefs",  "securityfs", "pstore",    "bpf",         "configfs", "fusectl", "hugetlbfs",
+        "autofs",   "binfmt_misc", "efivarfs", "rpc_pipefs",  "nsfs",     "selinuxfs", "devtmpfs",
+    };
+    if (std::ranges::find(kernelViews, type) != std::end(kernelViews))
+        return false;
+    for (const char* systemFolder : {"/proc", "/sys", "/dev"})
+        if (isUnder(mountPoint, systemFolder))
+            return false;
+    return !(type == "tmpfs" && isUnder(mountPoint, "/run"));
+}
+
+std::string currentDirectory()
+{
+    std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+    return cwd ? std::string(cwd.get()) : std::string("/");
+}
+
+// Makes path absolute against the working directory and removes ".", ".." and repeated "/",
+// without touching the file system.
+std::string absoluteLexical(const std::string& path)
+{
+    const std::string full = path.starts_with('/') ? path : joined(currentDirectory(), path);
+    std::vector<std::string> parts;
+    std::stringstream stream(full);
+    for (std::string part; std::getline(stream, part, '/');) {
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string result;
+    for (const std::string& part : parts)
+        result += "/" + part;
+    return result.empty() ? "/" : result;
+}
+
+// Taken while static objects are made, before the program can change directory.
+const std::string& startDirectoryValue()
+{
+    static const std::string directory = currentDirectory();
+    return directory;
+}
+const bool startDirectoryCaptured = !startDirectoryValue().empty();
+
+}  // namespace
+
+std::vector<std::string> searchDirectory(const std::string& folder, const std::string& mask)
+{
+    DirectoryHandle dir(::opendir(folder.c_str()));
+    if (!dir)
+        return {};
+    const bool listDots = !isMountRoot(folder);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!listDots && isDotOrDotDot(entry->d_name))
+            continue;
+        if (matchesWildcard(entry->d_name, mask))
+            names.emplace_back(entry->d_name);
+    }
+    return names;
+}
+
+bool matchesWildcard(const std::string& name, const std::string& mask)
+{
+    const std::u32string foldedName = foldedCharacters(name);
+    const std::u32string foldedMask = foldedCharacters(mask);
+    std::u32string_view pattern(foldedMask);
+    // "name." asks for names without an extension: the "." matches the end of the name.
+    if (pattern.ends_with(U'.'))
+        return matchesPattern(foldedName, pattern.substr(0, pattern.size() - 1), true);
+    // ".*" at the end also matches no extension at all, which makes "*.*" match every name.
+    if (pattern.ends_with(U".*") && matchesPattern(foldedName, pattern.substr(0, pattern.size() - 2), false))
+        return true;
+    return matchesPattern(foldedName, pattern, false);
+}
+
+int compareTextIgnoringCase(const std::string& a, const std::string& b)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result = userCollator().compare(folded(a), folded(b), status);
+    return U_FAILURE(status) ? 0 : static_cast<int>(result);
+}
+
+std::string sortKeyIgnoringCase(const std::string& text)
+{
+    const icu::UnicodeString unicode = folded(text);
+    const icu::Collator& collator = userCollator();
+    std::string key(64, '\0');
+    int32_t length = collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
+                                         static_cast<int32_t>(key.size()));
+    if (length > static_cast<int32_t>(key.size())) {
+        key.resize(static_cast<size_t>(length));
+        length = collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), length);
+    }
+    // The collation key ends in its one zero byte, so the text's bytes only decide between
+    // texts the collator holds equal.
+    key.resize(static_cast<size_t>(length));
+    return key + text;
+}
+
+std::vector<std::string> mountedDrives()
+{
+    std::ifstream mounts("/proc/self/mounts");
+    std::vector<std::string> drives;
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string device, mountPoint, type;
+        if (!(fields >> device >> mountPoint >> type))
+            continue;
+        mountPoint = decodedMountField(mountPoint);
+        if (holdsFiles(type, mountPoint))
+            drives.push_back(mountPoint);
+    }
+    std::ranges::sort(drives);
+    drives.erase(std::unique(drives.begin(), drives.end()), drives.end());
+    return drives;
+}
+
+std::string driveOf(const std::string& path)
+{
+    const std::string absolute = absoluteLexical(path);
+    std::string best = "/";
+    for (const std::string& drive : mountedDrives())
+        if (isUnder(absolute, drive) && drive.size() > best.size())
+            best = drive;
+    return best;
+}
+
+std::string startDirectory()
+{
+    return startDirectoryValue();
+}
+
+std::vector<std::string> subFolders(const std::string& folder)
+{
+    DirectoryHandle dir(::opendir(folder.c_str()));
+    if (!dir)
+        throw Error("I/O エラー (" + std::to_string(errno) + ")");
+    std::vector<std::pair<std::string, std::string>> keyed;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (isDotOrDotDot(entry->d_name))
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            isFolder = ::stat(joined(folder, entry->d_name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        }
+        if (isFolder)
+            keyed.emplace_back(sortKeyIgnoringCase(entry->d_name), entry->d_name);
+    }
+    std::ranges::sort(keyed);
+    std::vector<std::string> names;
+    names.reserve(keyed.size());
+    for (auto& [key, name] : keyed)
+        names.push_back(std::move(name));
+    return names;
+}
+
+}  // namespace platform
