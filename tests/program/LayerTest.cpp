@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Error.h"
+#include "platform/Form.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Timer.h"
+#include "platform/Widgets.h"
+#include "platform/sim/SimBackend.h"
+
+class LayerTest : public ::testing::Test {
+protected:
+    platform::sim::SimBackend sim;
+    platform::Application app{sim, {}};
+    void TearDown() override
+    {
+        for (const auto& problem : sim.problems())
+            ADD_FAILURE() << "simulation: " << problem;
+    }
+};
+
+TEST_F(LayerTest, TimerIntervalRules)
+{
+    std::vector<int64_t> ticks;
+    platform::Timer timer;
+    timer.onTimer = [&] { ticks.push_back(sim.now()); };
+
+    timer.setInterval(500);
+    sim.advance(300);
+    timer.setInterval(500);  // the same interval: the running period goes on
+    sim.advance(300);
+    EXPECT_EQ(ticks, (std::vector<int64_t>{500}));
+
+    timer.setInterval(400);  // a new interval starts a new period now, at 600
+    sim.advance(1000);
+    EXPECT_EQ(ticks, (std::vector<int64_t>{500, 1000, 1400}));
+
+    timer.setInterval(0);
+    sim.advance(2000);
+    EXPECT_EQ(ticks.size(), 3u);
+    EXPECT_FALSE(timer.armed());
+}
+
+TEST_F(LayerTest, OneShotTimerDisarmsItselfAndTicksComeInTimeOrder)
+{
+    std::vector<int> order;
+    platform::Timer oneShot(300);
+    platform::Timer repeating(200);
+    oneShot.onTimer = [&] {
+        oneShot.setInterval(0);
+        order.push_back(1);
+    };
+    repeating.onTimer = [&] { order.push_back(2); };
+    sim.advance(700);
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 2, 2}));
+    EXPECT_FALSE(oneShot.armed());
+}
+
+TEST_F(LayerTest, TimersTickInsideAModalFormAndAMessageBox)
+{
+    platform::Form dialog(platform::BorderStyle::Dialog, 100, 50, "dialog");
+    int ticks = 0;
+    platform::Timer timer(100);
+    timer.onTimer = [&] { ++ticks; };
+    sim.script({[&] { sim.advance(250); },
+                [&] { platform::showMessage("inside"); },
+                [&] { sim.advance(300); },
+                [&] { sim.dismissMessage(); },
+                [&] { dialog.close(); }});
+    dialog.showModal();
+    EXPECT_EQ(ticks, 5);
+    EXPECT_FALSE(dialog.visible());
+    EXPECT_TRUE(sim.scriptDone());
+}
+
+TEST_F(LayerTest, EscapingErrorsBecomeTheErrorReport)
+{
+    platform::Form form(platform::BorderStyle::ToolWindow, 100, 50, "form");
+    platform::Button button(&form, 0, 0, 10, 10, "b");
+    int after = 0;
+    button.onClick = [&] {
+        throw platform::Error("broken");
+        ++after;
+    };
+    button.userClick();
+    platform::Timer timer(10);
+    timer.onTimer = [] { throw std::runtime_error("from a timer"); };
+    sim.advance(10);
+    timer.setInterval(0);
+    ASSERT_EQ(sim.messages().size(), 2u);
+    EXPECT_EQ(sim.messages()[0].text, "broken");
+    EXPECT_EQ(sim.messages()[1].text, "from a timer");
+    EXPECT_EQ(sim.messages()[1].kind, platform::MessageKind::ErrorReport);
+    EXPECT_EQ(after, 0);
+}
+
+TEST_F(LayerTest, ScrollBarClampsAndRunsItsChangeHandlerOnlyOnChange)
+{
+    platform::Form form(platform::BorderStyle::ToolWindow, 100, 50, "form");
+    platform::ScrollBar bar(&form, 0, 0, 90, 15);
+    std::vector<int32_t> changes;
+    bar.onChange = [&] { changes.push_back(bar.position()); };
+
+    bar.setPosition(50);
+    bar.setPosition(50);
+    bar.setPosition(500);
+    bar.setPosition(-3);
+    EXPECT_EQ(changes, (std::vector<int32_t>{50, 100, 0}));
+
+    bar.setPosition(80);
+    bar.setMax(60);  // pulls the position down and tells
+    EXPECT_EQ(bar.position(), 60);
+    EXPECT_EQ(changes.back(), 60);
+    bar.setMax(0);
+    EXPECT_THROW(bar.setMax(-1), platform::Error);
+    EXPECT_EQ(bar.max(), 0);
+}
+
+TEST_F(LayerTest, ScrollBarStepsAreUnsigned16BitFields)
+{
+    platform::Form form(platform::BorderStyle::ToolWindow, 100, 50, "form");
+    platform::ScrollBar bar(&form, 0, 0, 90, 15);
+    bar.setMax(300000);
+    struct Case {
+        int32_t stored;
+        uint16_t read;
+    };
+    for (const Case c : {Case{100, 100}, Case{0, 0}, Case{-1, 65535}, Case{70000, 4464}, Case{32767, 32767}}) {
+        bar.setLineStep(c.stored);
+        bar.setPageStep(c.stored);
+        EXPECT_EQ(bar.lineStep(), c.read) << c.stored;
+        bar.setPosition(100000);
+        bar.userLineRight();
+        EXPECT_EQ(bar.position(), 100000 + c.read) << c.stored;
+        bar.userPageLeft();
+        bar.userPageLeft();
+        EXPECT_EQ(bar.position(), 100000 - c.read) << c.stored;
+    }
+    bar.setLineStep(-1);
+    bar.setPosition(299999);
+    bar.userLineRight();
+    EXPECT_EQ(bar.position(), 300000);
+}
+
+TEST_F(LayerTest, RadioButtonsWithOneParentFormAGroup)
+{
+    platform::Form form(platform::BorderStyle::Dialog, 100, 100, "form");
+    platform::Panel panel(&form, 0, 0, 50, 50);
+    platform::RadioButton a(&form, 0, 0, 10, 10, "a", true);
+    platform::RadioButton b(&form, 0, 10, 10, 10, "b");
+    platform::RadioButton elsewhere(&panel, 0, 0, 10, 10, "c", true);
+    b.userClick();
+    EXPECT_FALSE(a.checked());
+    EXPECT_TRUE(b.checked());
+    EXPECT_TRUE(elsewhere.checked());
+}
+
+TEST_F(LayerTest, EditRunsItsChangeHandlerOnlyWhenTheTextChanges)
+{
+    platform::Form form(platform::BorderStyle::Dialog, 100, 100, "form");
+    platform::Edit edit(&form, 0, 0, 50, 20, "x");
+    int changes = 0;
+    edit.onChange = [&] { ++changes; };
+    edit.setText("x");
+    edit.userSetText("y");
+    edit.setText("z");
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(LayerTest, MediaOperationsNeedAnOpenDevice)
+{
+    platform::Form form(platform::BorderStyle::None, 100, 100, "form");
+    platform::Panel panel(&form, 0, 0, 50, 50);
+    platform::MediaPlayer player(panel);
+    player.setFileName("/media/none.avi");
+    for (auto operation : std::vector<void (*)(platform::MediaPlayer&)>{
+             [](platform::MediaPlayer& p) { p.play(); }, [](platform::MediaPlayer& p) { p.stop(); },
+             [](platform::MediaPlayer& p) { p.rewind(); }, [](platform::MediaPlayer& p) { p.seek(3); },
+             [](platform::MediaPlayer& p) { p.step(3); }, [](platform::MediaPlayer& p) { p.trackLength(0); }}) {
+        try {
+            operation(player);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::Error& e) {
+            EXPECT_STREQ(e.what(), "MCI デバイスがありません");
+        }
+    }
+    player.close();
+    player.setDisplayRect({0, 0, 5, 5});
+    EXPECT_THROW(player.open(), platform::Error);
+    EXPECT_FALSE(player.isOpen());
+}
+
+TEST_F(LayerTest, MediaStepClampsAndStartsOverAtTheEnd)
+{
+    sim.addMedium("/media/clip.avi", {.length = 300});
+    platform::Form form(platform::BorderStyle::None, 100, 100, "form");
+    platform::Panel panel(&form, 0, 0, 50, 50);
+    platform::MediaPlayer player(panel);
+    player.setFileName("/media/clip.avi");
+    player.open();
+    EXPECT_EQ(player.displayRect(), (platform::Rect{0, 0, 320, 240}));
+    player.step(100);
+    player.step(-37);
+    EXPECT_EQ(player.position(), 63);
+    player.step(-1000);
+    EXPECT_EQ(player.position(), 0);
+    player.step(1000);
+    EXPECT_EQ(player.position(), 300);
+    player.step(5);  // at the end: from the start
+    EXPECT_EQ(player.position(), 5);
+}
