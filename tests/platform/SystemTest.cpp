@@ -1,0 +1,238 @@
+#include "platform/System.h"
+
+#include "platform/Error.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct WildcardCase {
+    std::string_view name, mask;
+    bool matches;
+};
+
+const WildcardCase kWildcardCases[] = {
+    {"a.avi", "*.avi", true},
+    {"A.AVI", "*.avi", true},
+    {"b.Avi", "*.AVI", true},
+    {".avi", "*.avi", true},
+    {"x.y.avi", "*.avi", true},
+    {"a.avi.txt", "*.avi", false},
+    {"avi", "*.avi", false},
+    {"a.avix", "*.avi", false},
+    {"x", "*.*", true},
+    {".", "*.*", true},
+    {"..", "*.*", true},
+    {"a.b.c", "*.*", true},
+    {"anything", "*", true},
+    {"abc", "*.", true},
+    {"a.b", "*.", false},
+    {"ab", "a*.", true},
+    {"a.b", "a.b.", true},
+    {"a", "a.*", true},
+    {"a.mpg", "a.*", true},
+    {"ab", "a.*", false},
+    {"abc", "a?c", true},
+    {"a.c", "a?c", true},
+    {"ac", "a?c", false},
+    {"abbc", "a?c", false},
+    {"a\xe5\x8b\x95" "c", "a?c", true},
+    {"a.mp3", "*.mp?", true},
+    {"a.mp", "*.mp?", false},
+    {"abc", "ABC", true},
+    {"abcd", "abc", false},
+    {"xabc", "abc", false},
+    {"\xc3\x84" "b.avi", "\xc3\xa4" "B.AVI", true},
+    {"動画.AVI", "*.avi", true},
+    {"動画.avi", "動*.avi", true},
+    {"動画.avi", "画*.avi", false},
+    {"a*b", "a*b", true},
+    {"aXXbYYb", "a*b*b", true},
+    {"aXXbYY", "a*b*b", false},
+};
+
+TEST(Wildcard, MatchesByTheDesktopRules)
+{
+    for (const WildcardCase& c : kWildcardCases)
+        EXPECT_EQ(platform::matchesWildcard(std::string(c.name), std::string(c.mask)), c.matches)
+            << c.name << " ~ " << c.mask;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names)
+{
+    std::ranges::sort(names);
+    return names;
+}
+
+std::vector<std::string> readdirOrder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    while (const dirent* entry = dir ? ::readdir(dir) : nullptr)
+        names.emplace_back(entry->d_name);
+    if (dir)
+        ::closedir(dir);
+    return names;
+}
+
+class DirectorySearch : public ::testing::Test {
+protected:
+    DirectorySearch()
+    {
+        for (const char* name : {"a.avi", "B.AVI", ".hidden.avi", "c.mpg", "noext"})
+            writeBytes(folder / name, "");
+        fs::create_directory(folder / "x.avi");
+    }
+    TemporaryFolder folder;
+};
+
+TEST_F(DirectorySearch, ListsEveryKindOfMatchingEntry)
+{
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"*.avi", {".hidden.avi", "B.AVI", "a.avi", "x.avi"}},
+        {"*.AVI", {".hidden.avi", "B.AVI", "a.avi", "x.avi"}},
+        {"*.mpg", {"c.mpg"}},
+        {"*.mov", {}},
+        {"*.*", {".", "..", ".hidden.avi", "B.AVI", "a.avi", "c.mpg", "noext", "x.avi"}},
+    };
+    for (const auto& [mask, names] : cases)
+        EXPECT_EQ(sorted(platform::searchDirectory(folder.path(), mask)), names) << mask;
+}
+
+TEST_F(DirectorySearch, KeepsTheFileSystemsOrder)
+{
+    EXPECT_EQ(platform::searchDirectory(folder.path(), "*.*"), readdirOrder(folder.path()));
+    EXPECT_EQ(platform::searchDirectory(folder.path() + "/", "*.*"), readdirOrder(folder.path()));
+}
+
+TEST_F(DirectorySearch, FolderThatCannotBeReadGivesNothing)
+{
+    for (const std::string& path : {folder / "missing", folder / "c.mpg"})
+        EXPECT_TRUE(platform::searchDirectory(path, "*.*").empty()) << path;
+}
+
+TEST(DirectorySearchAtRoot, LeavesOutDotAndDotDot)
+{
+    const std::vector<std::string> names = platform::searchDirectory("/", "*.*");
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(std::ranges::count(names, "."), 0);
+    EXPECT_EQ(std::ranges::count(names, ".."), 0);
+}
+
+struct OrderCase {
+    std::string a, b;
+    int sign;
+};
+
+const OrderCase kOrderCases[] = {
+    {"abc", "ABC", 0},
+    {"Straße", "STRASSE", 0},
+    {"\xc3\x84", "\xc3\xa4", 0},
+    {"a", "B", -1},
+    {"B", "a", 1},
+    {"é", "f", -1},
+    {"z", "あ", -1},
+    {"あ", "い", -1},
+    {"いぬ", "ウマ", -1},
+    {"ウマ", "ねこ", -1},
+    {"ねこ", "漢字", -1},
+    {"漢字", "字", -1},
+};
+
+int signOf(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+TEST(LocaleOrder, IgnoresCaseAndFollowsTheLanguage)
+{
+    for (const OrderCase& c : kOrderCases) {
+        EXPECT_EQ(signOf(platform::compareTextIgnoringCase(c.a, c.b)), c.sign) << c.a << " / " << c.b;
+        EXPECT_EQ(signOf(platform::compareTextIgnoringCase(c.b, c.a)), -c.sign) << c.b << " / " << c.a;
+    }
+}
+
+TEST(LocaleOrder, SortKeysOrderLikeTheComparisonAndKeepDistinctTexts)
+{
+    for (const OrderCase& c : kOrderCases) {
+        const int expected = c.sign != 0 ? c.sign : signOf(c.a.compare(c.b));
+        EXPECT_EQ(signOf(platform::sortKeyIgnoringCase(c.a).compare(platform::sortKeyIgnoringCase(c.b))), expected)
+            << c.a << " / " << c.b;
+    }
+}
+
+TEST(SubFolders, NamesFoldersAndLinksToFoldersInLocaleOrder)
+{
+    TemporaryFolder folder;
+    for (const char* name : {"b", "a", "A", "c", "ねこ", "いぬ", "ウマ", ".hidden"})
+        fs::create_directory(folder / name);
+    writeBytes(folder / "file", "");
+    fs::create_directory_symlink("b", folder / "link");
+    fs::create_symlink("nowhere", folder / "dangling");
+    fs::create_symlink("file", folder / "fileLink");
+    const std::vector<std::string> expected = {".hidden", "A", "a", "b", "c", "link", "いぬ", "ウマ", "ねこ"};
+    EXPECT_EQ(platform::subFolders(folder.path()), expected);
+}
+
+TEST(SubFolders, FolderThatCannotBeEnteredRaisesTheErrorNumber)
+{
+    TemporaryFolder folder;
+    writeBytes(folder / "file", "");
+    const std::pair<std::string, int> cases[] = {{folder / "missing", ENOENT}, {folder / "file", ENOTDIR}};
+    for (const auto& [path, error] : cases) {
+        try {
+            platform::subFolders(path);
+            ADD_FAILURE() << path;
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.what(), "I/O エラー (" + std::to_string(error) + ")");
+        }
+    }
+}
+
+TEST(Drives, MountPointsThatHoldFiles)
+{
+    const std::vector<std::string> drives = platform::mountedDrives();
+    ASSERT_FALSE(drives.empty());
+    EXPECT_EQ(drives, sorted(drives));
+    EXPECT_EQ(std::adjacent_find(drives.begin(), drives.end()), drives.end());
+    for (const std::string& drive : drives) {
+        EXPECT_TRUE(drive.starts_with('/')) << drive;
+        EXPECT_FALSE(drive == "/proc" || drive.starts_with("/proc/") || drive.starts_with("/sys")) << drive;
+    }
+}
+
+TEST(Drives, DriveOfIsTheLongestMountPointByWholeFolders)
+{
+    const std::vector<std::string> drives = platform::mountedDrives();
+    for (const std::string& drive : drives) {
+        EXPECT_EQ(platform::driveOf(drive), drive);
+        EXPECT_EQ(platform::driveOf(drive + "/kinemo-no-such-name/x.avi"), drive);
+        EXPECT_EQ(platform::driveOf(drive + "/kinemo-no-such-name/../x.avi"), drive);
+        if (drive != "/") {
+            EXPECT_NE(platform::driveOf(drive + "kinemo-no-such-name"), drive);
+        }
+    }
+    EXPECT_NE(std::ranges::find(drives, platform::driveOf(platform::startDirectory())), drives.end());
+}
+
+TEST(StartDirectory, StaysTheFolderTheProgramStartedIn)
+{
+    const std::string atStart = fs::current_path().string();
+    TemporaryFolder folder;
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    const std::string reported = platform::startDirectory();
+    ASSERT_EQ(::chdir(atStart.c_str()), 0);
+    EXPECT_EQ(reported, atStart);
+    EXPECT_EQ(platform::driveOf("x.avi"), platform::driveOf(atStart + "/x.avi"));
+}
+
+}  // namespace
