@@ -184,12 +184,7 @@ protected:
             q_->setWindowIcon(form_.hasIcon() ? QIcon(resourcePath("icon")) : QIcon());
             break;
         case Property::Visible:
-            if (form_.visible()) {
-                q_->show();
-                q_->raise();
-            } else {
-                q_->hide();
-            }
+            q_->setVisible(form_.visible());
             break;
         case Property::Focus:
             q_->activateWindow();
@@ -496,6 +491,34 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+
+    // The keys act as on the program's home platform: Left and Page Up towards the minimum.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Left:
+            triggerAction(SliderSingleStepSub);
+            break;
+        case Qt::Key_Right:
+            triggerAction(SliderSingleStepAdd);
+            break;
+        case Qt::Key_PageUp:
+            triggerAction(SliderPageStepSub);
+            break;
+        case Qt::Key_PageDown:
+            triggerAction(SliderPageStepAdd);
+            break;
+        case Qt::Key_Home:
+            triggerAction(SliderToMinimum);
+            break;
+        case Qt::Key_End:
+            triggerAction(SliderToMaximum);
+            break;
+        default:
+            QScrollBar::keyPressEvent(event);
+            break;
+        }
+    }
 };
 
 class ScrollBarPeer : public Peer {

@@ -56,9 +56,11 @@ bool x11WindowManagerRunning(xcb_connection_t* connection)
 // and minimal platforms have none; other platforms always draw them.
 bool windowsHaveFrames()
 {
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        return x11WindowManagerRunning(x11->connection());
     const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 && x11->connection() && x11WindowManagerRunning(x11->connection());
+    }
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
@@ -126,12 +128,13 @@ public:
         if (quitting_ || !window)
             return;
         setModality(window, Qt::ApplicationModal);
-        window->raise();
         window->activateWindow();
         QEventLoop loop;
         modalLoops_[&form] = &loop;
         loop.exec();
         modalLoops_.erase(&form);
+        // Also when quit() ended the loop with the form still up.
+        setModality(window, Qt::NonModal);
     }
 
     void endModal(Form& form) override
