@@ -1,0 +1,163 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+
+#include "QtFixture.h"
+#include "platform/Form.h"
+#include "platform/Widgets.h"
+
+using platform::BorderStyle;
+using platform::Form;
+
+namespace {
+
+using FormsTest = QtFixture;
+
+struct StyleCase {
+    BorderStyle style;
+    bool alwaysOnTop;
+    Qt::WindowType type;
+    Qt::WindowFlags present;
+    Qt::WindowFlags absent;
+};
+
+TEST_F(FormsTest, BorderStylesBecomeWindowFlags)
+{
+    const StyleCase cases[] = {
+        {BorderStyle::None, false, Qt::Window, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint},
+        {BorderStyle::None, true, Qt::Window, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, {}},
+        {BorderStyle::ToolWindow, true, Qt::Tool,
+         Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint,
+         Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::FramelessWindowHint},
+        {BorderStyle::Dialog, false, Qt::Dialog, Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+         Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowStaysOnTopHint},
+    };
+    for (const StyleCase& c : cases) {
+        Form form(c.style, 100, 50, "x");
+        form.setAlwaysOnTop(c.alwaysOnTop);
+        const Qt::WindowFlags flags = qt(form)->windowFlags();
+        EXPECT_EQ(flags & Qt::WindowType_Mask, c.type) << static_cast<int>(c.style);
+        EXPECT_EQ(flags & c.present, c.present) << static_cast<int>(c.style);
+        EXPECT_EQ(flags & c.absent, Qt::WindowFlags{}) << static_cast<int>(c.style);
+    }
+}
+
+TEST_F(FormsTest, WithoutWindowManagerNoStyleHasAFrame)
+{
+    for (BorderStyle style : {BorderStyle::None, BorderStyle::ToolWindow, BorderStyle::Dialog}) {
+        const platform::Margins m = backend().frameMargins(style);
+        EXPECT_EQ(m.left + m.top + m.right + m.bottom, 0) << static_cast<int>(style);
+    }
+}
+
+TEST_F(FormsTest, WindowSitsAtTheLayersBoundsAndFollowsThem)
+{
+    Form form(BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20", platform::Placement::Designed, 14, 380);
+    QWidget* window = qt(form);
+    EXPECT_EQ(window->pos(), QPoint(14, 380));
+    EXPECT_EQ(window->size(), QSize(104, 50));
+    EXPECT_FALSE(window->isVisible());
+
+    form.show();
+    EXPECT_TRUE(window->isVisible());
+    form.setTop(663);
+    form.setWidth(107);
+    EXPECT_EQ(window->pos(), QPoint(14, 663));
+    EXPECT_EQ(window->size(), QSize(107, 50));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the user does not resize forms";
+
+    form.hide();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FormsTest, CoordinateTheLayerKeepsStaysWhereTheUserMovedIt)
+{
+    Form form(BorderStyle::Dialog, 210, 310, "再生リスト作成", platform::Placement::Designed, 100, 100);
+    form.show();
+    QWidget* window = qt(form);
+    window->move(300, 200);  // as a drag of the title bar would
+    form.setTop(50);
+    EXPECT_EQ(window->pos(), QPoint(300, 50));
+}
+
+TEST_F(FormsTest, CaptionIconAndColourAreShown)
+{
+    Form form(BorderStyle::Dialog, 283, 141, "KinemoSetup");
+    QWidget* window = qt(form);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("KinemoSetup"));
+    form.setCaption("読込むフォルダを選択してください");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("読込むフォルダを選択してください"));
+
+    form.setHasIcon(true);
+    EXPECT_TRUE(window->windowIcon().availableSizes().contains(QSize(32, 32)));
+
+    form.setColor(platform::Color::Black);
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_TRUE(window->autoFillBackground());
+}
+
+TEST_F(FormsTest, ApplicationFontAsksForTheJapaneseFamilies)
+{
+    const QFont font = QApplication::font();
+    EXPECT_EQ(font.pixelSize(), 12);
+    EXPECT_EQ(font.families(), (QStringList{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                                            QStringLiteral("Noto Sans CJK JP")}));
+}
+
+TEST_F(FormsTest, ControlsSitAtTheirBoundsInTheClientArea)
+{
+    Form form(BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20");
+    platform::Button stop(&form, 3, 0, 16, 16, "□", "Stop");
+    platform::Button previous(&form, 3, 16, 16, 15, "<<");
+    platform::Panel panel(&form, 10, 20, 80, 30);
+    platform::Edit onPanel(&panel, 48, 24, 65, 20);
+
+    auto* button = qt<QPushButton>(stop);
+    EXPECT_EQ(button->parentWidget(), qt(form));
+    EXPECT_EQ(button->geometry(), QRect(3, 0, 16, 16));
+    EXPECT_EQ(button->text(), QStringLiteral("□"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Stop"));
+    EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(button->focusPolicy(), Qt::ClickFocus);
+
+    auto* plain = qt<QPushButton>(previous);
+    EXPECT_EQ(plain->geometry(), QRect(3, 16, 16, 15));
+    EXPECT_TRUE(plain->toolTip().isEmpty());
+    EXPECT_FALSE(plain->testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(plain->focusPolicy(), Qt::StrongFocus);
+
+    EXPECT_EQ(qt(onPanel)->parentWidget(), qt(panel));
+    EXPECT_EQ(qt(onPanel)->geometry(), QRect(48, 24, 65, 20));
+
+    stop.setEnabled(false);
+    EXPECT_FALSE(button->isEnabled());
+    stop.setVisible(false);
+    EXPECT_TRUE(button->isHidden());
+}
+
+TEST_F(FormsTest, LabelGrowsToItsText)
+{
+    Form form(BorderStyle::Dialog, 283, 141, "KinemoSetup");
+    platform::Label total(&form, 232, 96, 4, 12, "");
+    auto* label = qt<QLabel>(total);
+    EXPECT_EQ(label->pos(), QPoint(232, 96));
+    EXPECT_EQ(label->height(), 12);
+    total.setText("1500");
+    EXPECT_EQ(label->text(), QStringLiteral("1500"));
+    EXPECT_GT(label->width(), 4);
+    EXPECT_GE(label->width(), label->sizeHint().width());
+}
+
+TEST_F(FormsTest, PictureShowsTheTitleFromTheResourcesUnscaled)
+{
+    Form form(BorderStyle::None, 121, 60, "Kinemo");
+    platform::Picture image(&form, -1, 1, 123, 61, "title");
+    auto* label = qt<QLabel>(image);
+    EXPECT_EQ(label->geometry(), QRect(-1, 1, 123, 61));
+    EXPECT_EQ(label->pixmap().size(), QSize(128, 64));
+    EXPECT_FALSE(label->hasScaledContents());
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "QtFixture.h"
+#include "platform/Dialogs.h"
+#include "platform/Error.h"
+#include "platform/Form.h"
+#include "platform/Timer.h"
+#include "platform/Widgets.h"
+
+namespace {
+
+using LoopsTest = QtFixture;
+
+// Runs step once the nested loop that the caller enters next is up.
+void whenUp(int ms, std::function<void()> step)
+{
+    QTimer::singleShot(ms, qApp, std::move(step));
+}
+
+struct ShownBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    QString button;
+    int ticksBefore;
+};
+
+TEST_F(LoopsTest, ModalFormRunsANestedLoopWithTimersTicking)
+{
+    platform::Form dialog(platform::BorderStyle::Dialog, 210, 310, "再生リスト作成");
+    platform::Button ok(&dialog, 160, 256, 41, 32, "OK");
+    ok.onClick = [&] { dialog.close(); };
+    platform::Timer timer(10);
+    int ticks = 0;
+    timer.onTimer = [&] { ++ticks; };
+
+    QWidget* modalWhileUp = nullptr;
+    int ticksWhenClosed = 0;
+    whenUp(150, [&] {
+        modalWhileUp = QApplication::activeModalWidget();
+        ticksWhenClosed = ticks;
+        QTest::mouseClick(qt(ok), Qt::LeftButton);
+    });
+    dialog.showModal();
+
+    EXPECT_EQ(modalWhileUp, qt(dialog));
+    EXPECT_GE(ticksWhenClosed, 3);
+    EXPECT_FALSE(dialog.visible());
+    EXPECT_FALSE(qt(dialog)->isVisible());
+    EXPECT_EQ(qt(dialog)->windowModality(), Qt::NonModal);
+}
+
+TEST_F(LoopsTest, NestedModalFormsEachEndTheirOwnLoop)
+{
+    platform::Form editor(platform::BorderStyle::Dialog, 210, 310, "再生リスト作成");
+    platform::Form picker(platform::BorderStyle::Dialog, 299, 236, "読込むフォルダを選択してください");
+    std::vector<std::string> order;
+    whenUp(50, [&] {
+        whenUp(50, [&] {
+            order.push_back("picker up");
+            picker.close();
+        });
+        picker.showModal();
+        order.push_back("picker closed");
+        QTimer::singleShot(20, qApp, [&] { editor.close(); });
+    });
+    editor.showModal();
+    order.push_back("editor closed");
+    EXPECT_EQ(order, (std::vector<std::string>{"picker up", "picker closed", "editor closed"}));
+}
+
+TEST_F(LoopsTest, MessageBoxesAreModalWithOkAndTimersTickUnderThem)
+{
+    platform::Timer timer(10);
+    int ticks = 0;
+    timer.onTimer = [&] { ++ticks; };
+    std::vector<ShownBox> shown;
+    const auto dismissLater = [&] {
+        whenUp(150, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown.push_back({box->windowTitle(), box->text(), box->icon(), box->buttons().front()->text(), ticks});
+            QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        });
+    };
+
+    dismissLater();
+    platform::showMessage("数値を入力してください");
+    dismissLater();
+    app().dispatch([] { throw platform::Error(platform::kNotOpenText); });
+
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Kinemo"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("数値を入力してください"));
+    EXPECT_EQ(shown[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(shown[0].button, QStringLiteral("OK"));
+    EXPECT_GE(shown[0].ticksBefore, 3);
+    EXPECT_EQ(shown[1].title, QStringLiteral("Kinemo"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("MCI デバイスがありません"));
+    EXPECT_EQ(shown[1].icon, QMessageBox::Warning);
+    EXPECT_EQ(shown[1].button, QStringLiteral("OK"));
+    EXPECT_GE(shown[1].ticksBefore - shown[0].ticksBefore, 3);
+}
+
+TEST_F(LoopsTest, QuitEndsEveryLoopAndNoneStartsAfterwards)
+{
+    platform::Form setup(platform::BorderStyle::Dialog, 283, 141, "KinemoSetup");
+    bool returned = false;
+    whenUp(0, [&] {
+        whenUp(50, [&] { app().terminate(); });
+        setup.showModal();
+        returned = true;
+        platform::showMessage("数値を入力してください");
+        setup.showModal();
+    });
+    app().run();
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    backend().runMainLoop();
+}
+
+TEST_F(LoopsTest, TimerFollowsTheLayersArming)
+{
+    platform::Timer timer;
+    int ticks = 0;
+    timer.onTimer = [&] {
+        if (++ticks == 3)
+            timer.setInterval(0);
+    };
+    timer.setInterval(15);
+    QTest::qWait(300);
+    EXPECT_EQ(ticks, 3);
+}
+
+}  // namespace
