@@ -1,0 +1,320 @@
+#include "platform/mpv/MpvDevice.h"
+
+#include <mpv/client.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/Error.h"
+
+namespace platform::mpv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// mpv answers a failing file in well under a second; these bounds only stop a hang.
+constexpr std::chrono::seconds kOpenBound{5};
+constexpr std::chrono::seconds kSeekBound{10};
+
+// On a real GPU vo=gpu is best; on a software renderer it refuses with its default context
+// and the list falls through to vo=x11, which costs a fraction of the CPU there.
+constexpr const char* kDesktopVideoOutput = "gpu,x11";
+// The null output at the end keeps the clock running on a machine without sound.
+constexpr const char* kDesktopAudioOutput = "pipewire,pulse,alsa,null";
+
+[[noreturn]] void fail(const std::string& path, const std::string& reason)
+{
+    throw Error("ファイルを開けません: " + path + " (" + reason + ")");
+}
+
+bool looksLikeUrl(const std::string& path)
+{
+    static const std::regex scheme("^[A-Za-z][A-Za-z0-9+.-]*://");
+    return std::regex_search(path, scheme);
+}
+
+bool isProgramStream(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".mpg" || extension == ".mpeg" || extension == ".dat";
+}
+
+class Handle {
+public:
+    Handle() : mpv_(mpv_create()) {}
+    ~Handle()
+    {
+        if (mpv_)
+            mpv_terminate_destroy(mpv_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    mpv_handle* get() const { return mpv_; }
+
+private:
+    mpv_handle* mpv_;
+};
+
+class MpvDevice final : public MediaDevice {
+public:
+    MpvDevice(const std::string& path, std::optional<uintptr_t> windowId, const Options& options);
+
+    int32_t length() override { return length_; }
+    int32_t position() override;
+    void play() override;
+    void stop() override;
+    void seek(int32_t position) override;
+    std::optional<Size> naturalSize() override { return naturalSize_; }
+    // The backend places the native window that mpv draws into; with keepaspect=no mpv fills
+    // that window, so there is nothing to tell mpv here.
+    void setDisplayRect(const Rect&) override {}
+
+private:
+    void setOption(const char* name, const std::string& value);
+    bool command(std::initializer_list<const char*> args);
+    mpv_event_id waitFor(std::initializer_list<mpv_event_id> wanted, Clock::duration bound,
+                         int* endFileError = nullptr);
+    void drainEvents();
+    std::optional<double> doubleProperty(const char* name);
+    std::optional<int64_t> intProperty(const char* name);
+    bool flagProperty(const char* name);
+    void setPause(bool pause);
+    bool hasPicture() const { return naturalSize_.has_value(); }
+
+    Handle handle_;
+    mpv_handle* mpv_;
+    double t0_ = 0;
+    double unitsPerSecond_ = 1000;  // frames per second, or 1000 for milliseconds
+    int32_t length_ = 0;
+    std::optional<Size> naturalSize_;
+    std::optional<int32_t> pausedSeekTarget_;
+    int32_t playedFrom_ = 0;
+};
+
+MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
+                     const Options& options)
+    : mpv_(handle_.get())
+{
+    if (!mpv_)
+        fail(path, "mpv を初期化できません");
+
+    for (const auto& [name, value] : {
+             std::pair{"config", "no"},           std::pair{"load-scripts", "no"},
+             std::pair{"ytdl", "no"},             std::pair{"osc", "no"},
+             std::pair{"input-default-bindings", "no"},
+             std::pair{"input-vo-keyboard", "no"}, std::pair{"terminal", "no"},
+             std::pair{"keep-open", "yes"},       std::pair{"pause", "yes"},
+             std::pair{"idle", "yes"},            std::pair{"hr-seek", "yes"},
+             std::pair{"gapless-audio", "no"},    std::pair{"demuxer", "lavf"},
+             std::pair{"access-references", "no"}, std::pair{"autoload-files", "no"},
+             std::pair{"resume-playback", "no"},  std::pair{"keepaspect", "no"},
+             // An MP3's cover picture is not a video: the file stays sound only.
+             std::pair{"audio-display", "no"},
+         })
+        setOption(name, value);
+
+    std::string videoOutput = options.videoOutput;
+    if (windowId) {
+        setOption("wid", std::to_string(*windowId));
+        if (videoOutput.empty())
+            videoOutput = kDesktopVideoOutput;
+    } else if (videoOutput.empty()) {
+        videoOutput = "null";
+    }
+    setOption("vo", videoOutput);
+    // Asked for by name, vo=gpu must also work on a software renderer, which only this
+    // context accepts.
+    if (videoOutput == "gpu")
+        setOption("gpu-context", "x11egl");
+    setOption("ao", options.audioOutput.empty() ? kDesktopAudioOutput : options.audioOutput);
+    // Exact seeks in an MPEG program stream land on the next keyframe without this.
+    if (isProgramStream(path))
+        setOption("hr-seek-demuxer-offset", "1");
+
+    if (mpv_initialize(mpv_) < 0)
+        fail(path, "mpv を初期化できません");
+    if (!command({"loadfile", path.c_str()}))
+        fail(path, "mpv が受け付けません");
+    int error = 0;
+    switch (waitFor({MPV_EVENT_FILE_LOADED, MPV_EVENT_END_FILE}, kOpenBound, &error)) {
+    case MPV_EVENT_FILE_LOADED:
+        break;
+    case MPV_EVENT_END_FILE:
+        fail(path, error < 0 ? mpv_error_string(error) : "再生できるものがありません");
+    default:
+        fail(path, "応答がありません");
+    }
+    switch (waitFor({MPV_EVENT_PLAYBACK_RESTART, MPV_EVENT_END_FILE}, kOpenBound, &error)) {
+    case MPV_EVENT_PLAYBACK_RESTART:
+        break;
+    case MPV_EVENT_END_FILE:
+        fail(path, error < 0 ? mpv_error_string(error) : "再生できるものがありません");
+    default:
+        fail(path, "応答がありません");
+    }
+    t0_ = doubleProperty("time-pos").value_or(0);
+
+    if (intProperty("vid")) {
+        auto width = intProperty("dwidth");
+        auto height = intProperty("dheight");
+        if (!width || !height) {
+            width = intProperty("video-params/w");
+            height = intProperty("video-params/h");
+        }
+        naturalSize_ = Size{static_cast<int>(width.value_or(0)), static_cast<int>(height.value_or(0))};
+        const double fps = doubleProperty("container-fps").value_or(0);
+        if (!(fps > 0))
+            fail(path, "フレームレートがわかりません");
+        unitsPerSecond_ = fps;
+        const auto frames = intProperty("estimated-frame-count");
+        length_ = static_cast<int32_t>(
+            frames ? *frames : std::llround(doubleProperty("duration").value_or(0) * fps));
+    } else {
+        length_ = static_cast<int32_t>(std::llround(doubleProperty("duration").value_or(0) * 1000));
+    }
+}
+
+void MpvDevice::setOption(const char* name, const std::string& value)
+{
+    if (mpv_set_option_string(mpv_, name, value.c_str()) < 0)
+        throw Error(std::string("mpv の設定 ") + name + "=" + value + " を受け付けません");
+}
+
+bool MpvDevice::command(std::initializer_list<const char*> args)
+{
+    std::vector<const char*> argv(args);
+    argv.push_back(nullptr);
+    return mpv_command(mpv_, argv.data()) >= 0;
+}
+
+// Waits for one of the wanted events, giving up after bound. Returns MPV_EVENT_NONE then.
+mpv_event_id MpvDevice::waitFor(std::initializer_list<mpv_event_id> wanted,
+                                Clock::duration bound, int* endFileError)
+{
+    const auto deadline = Clock::now() + bound;
+    for (;;) {
+        const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return MPV_EVENT_NONE;
+        const mpv_event* event = mpv_wait_event(mpv_, left);
+        if (std::find(wanted.begin(), wanted.end(), event->event_id) == wanted.end())
+            continue;
+        if (event->event_id == MPV_EVENT_END_FILE && endFileError)
+            *endFileError = static_cast<const mpv_event_end_file*>(event->data)->error;
+        return event->event_id;
+    }
+}
+
+// Nothing here reacts to mpv's events between operations; dropping them keeps the queue
+// from filling and keeps an old playback restart from passing for a new one.
+void MpvDevice::drainEvents()
+{
+    while (mpv_wait_event(mpv_, 0)->event_id != MPV_EVENT_NONE) {
+    }
+}
+
+std::optional<double> MpvDevice::doubleProperty(const char* name)
+{
+    double value = 0;
+    if (mpv_get_property(mpv_, name, MPV_FORMAT_DOUBLE, &value) < 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int64_t> MpvDevice::intProperty(const char* name)
+{
+    int64_t value = 0;
+    if (mpv_get_property(mpv_, name, MPV_FORMAT_INT64, &value) < 0)
+        return std::nullopt;
+    return value;
+}
+
+bool MpvDevice::flagProperty(const char* name)
+{
+    int value = 0;
+    return mpv_get_property(mpv_, name, MPV_FORMAT_FLAG, &value) >= 0 && value != 0;
+}
+
+void MpvDevice::setPause(bool pause)
+{
+    int value = pause ? 1 : 0;
+    mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &value);
+}
+
+int32_t MpvDevice::position()
+{
+    drainEvents();
+    if (pausedSeekTarget_)
+        return *pausedSeekTarget_;
+    if (flagProperty("eof-reached"))
+        return length_;
+    const double seconds = doubleProperty("time-pos").value_or(t0_) - t0_;
+    const auto units = std::llround(seconds * unitsPerSecond_);
+    // Just after resuming near the end of the sound, mpv's clock can read a few frames early
+    // for a moment; playing never goes backwards, so the position keeps to where it started.
+    return static_cast<int32_t>(
+        std::clamp<long long>(units, playedFrom_, std::max(length_ - 1, playedFrom_)));
+}
+
+void MpvDevice::play()
+{
+    if (position() == length_)
+        seek(0);
+    playedFrom_ = position();
+    pausedSeekTarget_.reset();
+    setPause(false);
+}
+
+void MpvDevice::stop()
+{
+    // The core has paused when the property write returns.
+    setPause(true);
+}
+
+void MpvDevice::seek(int32_t target)
+{
+    target = std::clamp(target, 0, length_);
+    setPause(true);
+    drainEvents();
+    // mpv reads times as plain decimals; to_chars writes them so whatever the locale says.
+    char time[32] = {};
+    std::to_chars(time, time + sizeof time - 1, t0_ + target / unitsPerSecond_,
+                  std::chars_format::fixed, 6);
+    const bool seeking = target < length_ ? command({"seek", time, "absolute+exact"})
+                                          : command({"seek", "100", "absolute-percent+exact"});
+    if (seeking)
+        waitFor({MPV_EVENT_PLAYBACK_RESTART, MPV_EVENT_END_FILE}, kSeekBound);
+    pausedSeekTarget_ = target;
+}
+
+}  // namespace
+
+std::unique_ptr<MediaDevice> openMedia(const std::string& path, std::optional<uintptr_t> windowId,
+                                       const Options& options)
+{
+    if (path.empty())
+        throw Error("ファイル名がありません");
+    if (looksLikeUrl(path))
+        fail(path, "URL は開けません");
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(path, error).string();
+    if (error)
+        fail(path, error.message());
+    struct stat status {};
+    if (stat(absolute.c_str(), &status) != 0)
+        fail(path, "ファイルがありません");
+    if (!S_ISREG(status.st_mode))
+        fail(path, "通常のファイルではありません");
+    return std::make_unique<MpvDevice>(absolute, windowId, options);
+}
+
+}  // namespace platform::mpv
