@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Error.h"
+#include "platform/mpv/MpvDevice.h"
+
+namespace {
+
+using platform::MediaDevice;
+using platform::Size;
+using namespace std::chrono_literals;
+
+std::string media(const std::string& name)
+{
+    const char* dir = std::getenv("KINEMO_DEVICE_MEDIA");
+    if (!dir)
+        throw std::runtime_error("KINEMO_DEVICE_MEDIA names no folder of test media");
+    return std::string(dir) + "/" + name;
+}
+
+std::unique_ptr<MediaDevice> open(const std::string& path)
+{
+    return platform::mpv::openMedia(path, std::nullopt, {.videoOutput = "null", .audioOutput = "null"});
+}
+
+// Where the decoder really is: playing clears the remembered seek target, and stopping at
+// once leaves the position read from the playback clock, at most a frame or two further.
+int32_t positionAfterBriefPlay(MediaDevice& device)
+{
+    device.play();
+    device.stop();
+    return device.position();
+}
+
+// Plays until the position reaches the length; returns every position seen on the way.
+std::vector<int32_t> playToTheEnd(MediaDevice& device)
+{
+    std::vector<int32_t> seen;
+    device.play();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        seen.push_back(device.position());
+        if (seen.back() == device.length())
+            break;
+        std::this_thread::sleep_for(5ms);
+    }
+    return seen;
+}
+
+struct Clip {
+    const char* file;
+    int32_t length;
+    Size size;
+};
+
+void PrintTo(const Clip& clip, std::ostream* os)
+{
+    *os << clip.file;
+}
+
+class ClipTest : public testing::TestWithParam<Clip> {
+protected:
+    std::unique_ptr<MediaDevice> device = open(media(GetParam().file));
+    const int32_t length = GetParam().length;
+};
+
+TEST_P(ClipTest, OpensStoppedAtTheFirstFrameWithItsLengthAndSize)
+{
+    EXPECT_EQ(device->length(), length);
+    EXPECT_EQ(device->naturalSize(), GetParam().size);
+    EXPECT_EQ(device->position(), 0);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(device->position(), 0);
+}
+
+TEST_P(ClipTest, SeeksExactlyToAFrame)
+{
+    for (const int32_t frame : {length / 2, 1, 0, length - 1, 37}) {
+        SCOPED_TRACE(frame);
+        device->seek(frame);
+        EXPECT_EQ(device->position(), frame);
+        const int32_t decoded = positionAfterBriefPlay(*device);
+        EXPECT_GE(decoded, frame);
+        EXPECT_LE(decoded, std::min(frame + 2, length));
+    }
+}
+
+TEST_P(ClipTest, SeekToTheLengthIsTheEnd)
+{
+    device->seek(length / 2);
+    device->seek(length);
+    EXPECT_EQ(device->position(), length);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(device->position(), length);
+}
+
+TEST_P(ClipTest, StepsForwardAndBackLandOnTheFrame)
+{
+    device->seek(20);
+    for (const int32_t count : {100, -37, 100, -37, -100}) {
+        const int32_t target = std::clamp(device->position() + count, 0, length);
+        SCOPED_TRACE(target);
+        device->seek(target);
+        EXPECT_EQ(device->position(), target);
+        const int32_t decoded = positionAfterBriefPlay(*device);
+        EXPECT_GE(decoded, target);
+        EXPECT_LE(decoded, target + 2);
+        device->seek(target);
+    }
+}
+
+TEST_P(ClipTest, StopHoldsThePositionReached)
+{
+    device->seek(50);
+    device->play();
+    std::this_thread::sleep_for(300ms);
+    device->stop();
+    const int32_t stopped = device->position();
+    EXPECT_GT(stopped, 50);
+    EXPECT_LT(stopped, length);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(device->position(), stopped);
+}
+
+TEST_P(ClipTest, PlaysToTheLengthAndStaysThere)
+{
+    device->seek(length - 12);
+    const std::vector<int32_t> seen = playToTheEnd(*device);
+    ASSERT_EQ(seen.back(), length);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), length), 1);
+    EXPECT_GE(seen.front(), length - 12);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(device->position(), length);
+}
+
+TEST_P(ClipTest, PlayAtTheEndStartsOver)
+{
+    device->seek(length);
+    device->play();
+    std::this_thread::sleep_for(200ms);
+    const int32_t playing = device->position();
+    EXPECT_GT(playing, 0);
+    EXPECT_LT(playing, length / 2);
+    device->stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, ClipTest,
+                         testing::Values(Clip{"mjpeg.avi", 250, {320, 240}},
+                                         Clip{"mpeg4.avi", 250, {320, 240}},
+                                         Clip{"mpeg4-zero-frame.avi", 250, {320, 240}},
+                                         Clip{"mpeg1.mpg", 250, {320, 240}},
+                                         Clip{"vcd.dat", 250, {384, 288}},
+                                         Clip{"h264.mov", 250, {320, 240}}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             std::replace_if(name.begin(), name.end(),
+                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+
+TEST(SoundTest, CountsMillisecondsAndHasNoPicture)
+{
+    const auto device = open(media("sound.mp3"));
+    EXPECT_EQ(device->naturalSize(), std::nullopt);
+    EXPECT_NEAR(device->length(), 10031, 30);
+    EXPECT_EQ(device->position(), 0);
+
+    device->seek(5000);
+    EXPECT_EQ(device->position(), 5000);
+    const int32_t decoded = positionAfterBriefPlay(*device);
+    EXPECT_GE(decoded, 5000);
+    EXPECT_LE(decoded, 5100);
+}
+
+TEST(SoundTest, PlaysToTheLength)
+{
+    const auto device = open(media("sound.mp3"));
+    device->seek(device->length() - 500);
+    const std::vector<int32_t> seen = playToTheEnd(*device);
+    ASSERT_EQ(seen.back(), device->length());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+
+    device->play();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_LT(device->position(), 1000);
+}
+
+TEST(OpenTest, TakesAPathRelativeToTheWorkingFolder)
+{
+    const auto relative = std::filesystem::relative(media("mjpeg.avi"));
+    ASSERT_TRUE(relative.is_relative());
+    EXPECT_EQ(open(relative.string())->length(), 250);
+}
+
+TEST(OpenTest, PlaysTheFramesOfATruncatedFile)
+{
+    const auto device = open(media("truncated-half.avi"));
+    ASSERT_EQ(device->naturalSize(), (Size{320, 240}));
+    device->seek(100);
+    const int32_t decoded = positionAfterBriefPlay(*device);
+    EXPECT_GE(decoded, 100);
+    EXPECT_LE(decoded, 102);
+    EXPECT_EQ(playToTheEnd(*device).back(), device->length());
+}
+
+// A path is text before a file of the media folder; a file of nullptr stands alone.
+struct Unplayable {
+    const char* label;
+    const char* before;
+    const char* file;
+};
+
+void PrintTo(const Unplayable& medium, std::ostream* os)
+{
+    *os << medium.before << (medium.file ? medium.file : "");
+}
+
+class UnplayableTest : public testing::TestWithParam<Unplayable> {};
+
+TEST_P(UnplayableTest, RaisesTheLayerError)
+{
+    const Unplayable& medium = GetParam();
+    const std::string path = std::string(medium.before) + (medium.file ? media(medium.file) : "");
+    EXPECT_THROW(open(path), platform::Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, UnplayableTest,
+                         testing::Values(Unplayable{"Text", "", "text.avi"},
+                                         Unplayable{"Empty", "", "empty.avi"},
+                                         Unplayable{"TruncatedHeaders", "", "truncated.avi"},
+                                         Unplayable{"FolderNamedAvi", "", "folder.avi"},
+                                         Unplayable{"FolderOfMedia", "", "media-folder"},
+                                         Unplayable{"Playlist", "", "playlist.avi"},
+                                         Unplayable{"StreamList", "", "stream-list.avi"},
+                                         Unplayable{"Missing", "", "missing.avi"},
+                                         Unplayable{"FileUrl", "file://", "mjpeg.avi"},
+                                         Unplayable{"HttpUrl", "http://localhost/mjpeg.avi", nullptr},
+                                         Unplayable{"NoName", "", nullptr}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
