@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The real program on an X server of its own: started with a clip, it shows the title, then
+# the control panel at the bottom-left of the work area and the clip over the whole work area.
+# usage: desktop.sh KINEMO CLIP
+set -euo pipefail
+kinemo=$1
+clip=$2
+work=$(mktemp -d)
+trap 'kill "$player" "$server" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export XDG_RUNTIME_DIR=$work
+
+"$kinemo" "$clip" >"$work/log" 2>&1 &
+player=$!
+
+fail() {
+    echo "FAIL: $*" >&2
+    cat "$work/log" >&2
+    exit 1
+}
+
+# geometry NAME: "WIDTHxHEIGHT+X+Y" of the top-level window with that title, if shown
+geometry() {
+    xwininfo -root -children 2>/dev/null | grep -F "\"$1\": (\"kinemo\"" | head -1 | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1
+}
+
+sleep 0.5
+[ "$(geometry Kinemo)" = "121x60+451+354" ] || fail "title display: $(geometry Kinemo)"
+
+clipName=$(basename "$clip")
+for _ in $(seq 60); do [ -n "$(geometry "$clipName")" ] && break; sleep 0.1; done
+[ "$(geometry "$clipName")" = "107x50+14+693" ] || fail "control panel: $(geometry "$clipName")"
+for _ in $(seq 30); do [ "$(geometry Kinemo)" = "1024x768+0+0" ] && break; sleep 0.1; done
+[ "$(geometry Kinemo)" = "1024x768+0+0" ] || fail "video window: $(geometry Kinemo)"
+
+sleep 0.5
+import -window root "$work/first.png"
+sleep 1
+import -window root "$work/second.png"
+brightness=$(convert "$work/first.png" -crop 900x600+100+0 -format '%[fx:mean]' info:)
+changed=$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)
+awk -v b="$brightness" 'BEGIN { exit !(b > 0.2) }' || fail "no picture: mean brightness $brightness"
+[ "${changed%%.*}" -gt 1000 ] || fail "the picture does not change: $changed pixels differ"
+kill -0 "$player" || fail "the player has ended"
+echo "desktop: title, control panel, full-size picture changing over time"
