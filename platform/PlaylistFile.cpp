@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -44,10 +46,50 @@ private:
     int fd_;
 };
 
-const char* nextOf(const char* from, const char* end, char byte)
+// The text ends at the first NUL.
+const char* textEnd(std::string_view bytes)
 {
-    const void* found = std::memchr(from, byte, static_cast<size_t>(end - from));
-    return found ? static_cast<const char*>(found) : end;
+    const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
+    return nul ? static_cast<const char*>(nul) : bytes.data() + bytes.size();
+}
+
+// Counted in blocks of at most 255 bytes with a byte-sized count, which compilers turn into
+// whole vector compares; a plain std::count widens every byte to 64 bits first.
+size_t countLineFeeds(const char* from, const char* end)
+{
+    size_t total = 0;
+    while (from < end) {
+        const size_t block = std::min<size_t>(static_cast<size_t>(end - from), 255);
+        uint8_t inBlock = 0;
+        for (size_t i = 0; i < block; ++i)
+            inBlock += from[i] == '\n';
+        total += inBlock;
+        from += block;
+    }
+    return total;
+}
+
+// The first byte from `from` below 0x0E (which takes in LF and CR), or end. Eight bytes
+// are tested at once, since reading a playlist is mostly this search.
+const char* nextControlByte(const char* from, const char* end)
+{
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    constexpr uint64_t highBits = 0x8080808080808080ULL;
+    while (end - from >= 8) {
+        uint64_t word;
+        std::memcpy(&word, from, 8);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        // Flags every byte below 0x0E; a flag can be wrong only above a right one, and the
+        // lowest flagged byte is the one taken.
+        const uint64_t flags = (word - ones * 0x0E) & ~word & highBits;
+        if (flags != 0)
+            return from + std::countr_zero(flags) / 8;
+        from += 8;
+    }
+    while (from < end && static_cast<unsigned char>(*from) >= 0x0E)
+        ++from;
+    return from;
 }
 
 bool holdsLineEndOrNul(const std::string& entry)
@@ -127,27 +169,25 @@ void syncFolder(const std::string& folder)
 
 std::vector<std::string> parsePlaylist(std::string_view bytes)
 {
-    const char* begin = bytes.data();
-    const char* end = nextOf(begin, begin + bytes.size(), '\0');
+    const char* const end = textEnd(bytes);
     std::vector<std::string> entries;
-    // The next CR and the next LF are each found once and kept until passed, so every byte is
-    // searched at most twice whatever mix of line ends the file uses.
-    const char* nextCr = nextOf(begin, end, '\r');
-    const char* nextLf = nextOf(begin, end, '\n');
-    const char* lineStart = begin;
-    while (lineStart < end) {
-        const char* lineEnd = std::min(nextCr, nextLf);
-        entries.emplace_back(lineStart, lineEnd);
-        if (lineEnd == end)
-            break;
-        lineStart = lineEnd + 1;
-        if (*lineEnd == '\r' && lineStart < end && *lineStart == '\n')
-            ++lineStart;
-        if (nextCr < lineStart)
-            nextCr = nextOf(lineStart, end, '\r');
-        if (nextLf < lineStart)
-            nextLf = nextOf(lineStart, end, '\n');
+    // Every LF ends exactly one entry (alone or after a CR), so this never reserves too much
+    // and saves the regrowth that otherwise costs as much as the parsing.
+    entries.reserve(countLineFeeds(bytes.data(), end));
+    const char* lineStart = bytes.data();
+    const char* at = lineStart;
+    while ((at = nextControlByte(at, end)) != end) {
+        if (*at != '\r' && *at != '\n') {
+            ++at;
+            continue;
+        }
+        entries.emplace_back(lineStart, at);
+        if (*at == '\r' && at + 1 < end && at[1] == '\n')
+            ++at;
+        lineStart = ++at;
     }
+    if (end > lineStart)
+        entries.emplace_back(lineStart, end);
     return entries;
 }
 
@@ -176,12 +216,17 @@ std::vector<std::string> readPlaylistFile(const std::string& path)
         throw Error(openErrorText(path));
     // One read of the reported size; the loop only matters for a file that changes meanwhile
     // or reports no size.
-    std::string bytes(static_cast<size_t>(status.st_size) + 1, '\0');
+    size_t capacity = static_cast<size_t>(status.st_size) + 1;
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
     size_t filled = 0;
     for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (filled == capacity) {
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::memcpy(larger.get(), bytes.get(), filled);
+            bytes = std::move(larger);
+            capacity *= 2;
+        }
+        const ssize_t got = ::read(file.get(), bytes.get() + filled, capacity - filled);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -191,7 +236,7 @@ std::vector<std::string> readPlaylistFile(const std::string& path)
             break;
         filled += static_cast<size_t>(got);
     }
-    return parsePlaylist(std::string_view(bytes.data(), filled));
+    return parsePlaylist(std::string_view(bytes.get(), filled));
 }
 
 void writePlaylistFile(const std::string& path, const std::vector<std::string>& entries)
