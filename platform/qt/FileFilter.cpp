@@ -8,14 +8,9 @@ QStringList toQtNameFilters(const std::string& filter)
     QStringList result;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
-        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QString trimmed = pattern.trimmed();
-            if (trimmed.isEmpty())
-                continue;
-            for (const QString& variant : {trimmed, trimmed.toLower()})
-                if (!patterns.contains(variant))
-                    patterns << variant;
-        }
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!pattern.trimmed().isEmpty())
+                patterns << pattern.trimmed();
         if (!patterns.isEmpty())
             result << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }

@@ -166,6 +166,7 @@ public:
         qt.setOption(QFileDialog::DontUseNativeDialog);
         qt.setWindowFlag(Qt::WindowStaysOnTopHint);
         qt.setWindowModality(Qt::ApplicationModal);
+        // The patterns were written for a file system that ignores case; this one does not.
         qt.setFilter(qt.filter() & ~QDir::CaseSensitive);
         qt.setNameFilters(toQtNameFilters(dialog.filter()));
         if (dialog.kind() == FileDialogKind::Save) {
