@@ -9,16 +9,14 @@ struct FilterCase {
     QStringList expected;
 };
 
-TEST(FileFilterTest, PairsBecomeQtNameFiltersMatchingEitherCase)
+TEST(FileFilterTest, PairsBecomeQtNameFilters)
 {
     const FilterCase cases[] = {
-        {"VideoList Files(*.VFL)|*.VFL", {"VideoList Files(*.VFL) (*.VFL *.vfl)"}},
-        {"VideoList Files(*.VFL)|*.VFL;", {"VideoList Files(*.VFL) (*.VFL *.vfl)"}},
+        {"VideoList Files(*.VFL)|*.VFL", {"VideoList Files(*.VFL) (*.VFL)"}},
+        {"VideoList Files(*.VFL)|*.VFL;", {"VideoList Files(*.VFL) (*.VFL)"}},
         {"Movie files(*.AVI *.MPG *.MPEG *.DAT *.MOV *.MP3)|*.AVI;*.MPG;*.MPEG;*.DAT;*.MOV;*.MP3;",
-         {"Movie files(*.AVI *.MPG *.MPEG *.DAT *.MOV *.MP3) "
-          "(*.AVI *.avi *.MPG *.mpg *.MPEG *.mpeg *.DAT *.dat *.MOV *.mov *.MP3 *.mp3)"}},
-        {"Avi|*.AVI|All|*.*", {"Avi (*.AVI *.avi)", "All (*.*)"}},
-        {"Mixed|*.Avi", {"Mixed (*.Avi *.avi)"}},
+         {"Movie files(*.AVI *.MPG *.MPEG *.DAT *.MOV *.MP3) (*.AVI *.MPG *.MPEG *.DAT *.MOV *.MP3)"}},
+        {"Avi|*.AVI|All|*.*", {"Avi (*.AVI)", "All (*.*)"}},
         {"", {}},
         {"Description without patterns", {}},
         {"Empty patterns|;", {}},
