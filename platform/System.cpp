@@ -36,12 +36,14 @@ std::u32string foldedCharacters(const std::string& text)
     const size_t size = text.size();
     for (size_t i = 0; i < size;) {
         const unsigned char lead = bytes[i];
+        if (lead < 0x80) {  // ASCII folds to lower case; most names are ASCII
+            result.push_back(lead >= 'A' && lead <= 'Z' ? lead + ('a' - 'A') : lead);
+            ++i;
+            continue;
+        }
         int length = 0;
         char32_t code = 0;
-        if (lead < 0x80) {
-            length = 1;
-            code = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
+        if (lead >= 0xC2 && lead <= 0xDF) {
             length = 2;
             code = lead & 0x1F;
         } else if (lead >= 0xE0 && lead <= 0xEF) {

@@ -6,24 +6,23 @@
 
 void TStringList::setSorted(bool v)
 {
-    if (v == sorted_)
-        return;
+    unsorted_ = v && !sorted_;
     sorted_ = v;
-    if (sorted_)
-        sort();
 }
 
 void TStringList::assign(std::vector<std::string> entries)
 {
     entries_ = std::move(entries);
-    if (sorted_)
-        sort();
+    unsorted_ = sorted_;
 }
 
 // Names that differ only in case are different files here: the locale order puts them next to
 // each other and their bytes decide between them, so none is dropped.
-void TStringList::sort()
+const std::vector<std::string>& TStringList::entries() const
 {
+    if (!unsorted_)
+        return entries_;
+    unsorted_ = false;
     std::vector<std::pair<std::string, std::string>> keyed;
     keyed.reserve(entries_.size());
     for (auto& entry : entries_)
@@ -33,6 +32,7 @@ void TStringList::sort()
     entries_.clear();
     for (auto& [key, entry] : keyed)
         entries_.push_back(std::move(entry));
+    return entries_;
 }
 
 TDirListBox::TDirListBox(platform::Widget* parent, int left, int top, int width, int height, int itemHeight)

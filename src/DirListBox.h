@@ -10,9 +10,9 @@ class TStringList {
 public:
     explicit TStringList(std::vector<std::string> entries) : entries_(std::move(entries)) {}
 
-    const std::vector<std::string>& entries() const { return entries_; }
-    size_t count() const { return entries_.size(); }
-    const std::string& operator[](size_t index) const { return entries_.at(index); }
+    const std::vector<std::string>& entries() const;
+    size_t count() const { return entries().size(); }
+    const std::string& operator[](size_t index) const { return entries().at(index); }
 
     bool sorted() const { return sorted_; }
     void setSorted(bool v);
@@ -20,8 +20,10 @@ public:
     void assign(std::vector<std::string> entries);
 
 private:
-    void sort();
-    std::vector<std::string> entries_;
+    // Sorting waits for the next look at the entries, so a list made sorted and then read
+    // afresh is sorted once.
+    mutable std::vector<std::string> entries_;
+    mutable bool unsorted_ = false;
     bool sorted_ = false;
 };
 
