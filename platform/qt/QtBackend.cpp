@@ -12,11 +12,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 #include <xcb/xcb.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "FileFilter.h"
 #include "MediaSurface.h"
@@ -127,11 +129,20 @@ public:
         QWidget* window = widgetOf(form);
         if (quitting_ || !window)
             return;
+        // Stacked above the window it was opened from, also when that one stays on top and this
+        // one does not (the folder picker opened from the playlist editor).
+        QWidget* opener = modalWindows_.empty() ? QApplication::activeWindow() : modalWindows_.back();
+        if (opener && opener != window) {
+            window->winId();
+            window->windowHandle()->setTransientParent(opener->window()->windowHandle());
+        }
         setModality(window, Qt::ApplicationModal);
         window->activateWindow();
         QEventLoop loop;
         modalLoops_[&form] = &loop;
+        modalWindows_.push_back(window);
         loop.exec();
+        std::erase(modalWindows_, window);
         modalLoops_.erase(&form);
         // Also when quit() ended the loop with the form still up.
         setModality(window, Qt::NonModal);
@@ -233,6 +244,7 @@ private:
     bool frames_ = false;
     bool quitting_ = false;
     std::map<const Form*, QEventLoop*> modalLoops_;
+    std::vector<QWidget*> modalWindows_;  // innermost last
 };
 
 }  // namespace
