@@ -23,9 +23,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kOpenBound{5};
 constexpr std::chrono::seconds kSeekBound{10};
 
-// On a real GPU vo=gpu is best; on a software renderer it refuses with its default context
-// and the list falls through to vo=x11, which costs a fraction of the CPU there.
-constexpr const char* kDesktopVideoOutput = "gpu,x11";
+// These desktops render in software, where vo=x11 costs a third of vo=gpu's CPU and opens
+// without probing OpenGL; vo=gpu stays available through Options.
+constexpr const char* kDesktopVideoOutput = "x11";
 // The null output at the end keeps the clock running on a machine without sound.
 constexpr const char* kDesktopAudioOutput = "pipewire,pulse,alsa,null";
 
