@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -7,14 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Program.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "platform/Application.h"
+#include "../program/Fixture.h"
 #include "platform/mpv/MpvDevice.h"
-#include "platform/sim/SimBackend.h"
 
 namespace {
 
@@ -36,32 +28,13 @@ std::string fixture(const std::string& name)
 
 }  // namespace
 
-class RealDeviceTest : public ::testing::Test {
+class RealDeviceTest : public ProgramTestOn<HeadlessMpvBackend> {
 protected:
-    HeadlessMpvBackend sim;
-    std::unique_ptr<platform::Application> app;
-
     void SetUp() override
     {
         ASSERT_TRUE(std::filesystem::exists(fixture("mjpeg.avi"))) << "fixtures missing";
         sim.setRealTime(true);
-        app = std::make_unique<platform::Application>(sim, std::vector<std::string>{});
-        createForms(*app);
-        sim.advance(1500);
-    }
-    void TearDown() override
-    {
-        for (const auto& problem : sim.problems())
-            ADD_FAILURE() << "simulation: " << problem;
-        app.reset();
-    }
-
-    platform::MediaPlayer& player() { return Form1->MediaPlayer1; }
-
-    void play(const std::string& path)
-    {
-        player().setFileName(path);
-        Form2->Button2.userClick();
+        launchIdle();
     }
 
     // Runs the clock on in steps of 100 ms until done() holds, at most ms.
@@ -84,7 +57,7 @@ TEST_F(RealDeviceTest, WhatIsNoPlayableMediumIsReportedAndThePlayerStaysUsable)
         const size_t shown = sim.messages().size();
         play(path);
         ASSERT_EQ(sim.messages().size(), shown + 1) << path;
-        EXPECT_EQ(sim.messages().back().text, path + "は、このWindowsシステムではサポートされていません。");
+        EXPECT_EQ(sim.messages().back().text, unsupportedText(path));
         EXPECT_EQ(player().fileName(), "") << path;
         EXPECT_FALSE(player().isOpen()) << path;
     }

@@ -16,10 +16,11 @@
 #include "platform/Text.h"
 #include "platform/sim/SimBackend.h"
 
-// The whole program on the simulated backend.
-class ProgramTest : public ::testing::Test {
+// The whole program on a simulated backend; Backend may open real media devices.
+template <class Backend>
+class ProgramTestOn : public ::testing::Test {
 protected:
-    platform::sim::SimBackend sim;
+    Backend sim;
     std::unique_ptr<platform::Application> app;
 
     void launch(std::vector<std::string> arguments = {})
@@ -66,6 +67,8 @@ protected:
         Form4->ListBox1.addAll(entries);
     }
 };
+
+using ProgramTest = ProgramTestOn<platform::sim::SimBackend>;
 
 inline std::string unsupportedText(const std::string& path)
 {
