@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release, -DKINEMO_BENCH=ON) and runs every one of them:
+# Builds the benchmarks (RelWithDebInfo, as the tests are built, with -DKINEMO_BENCH=ON) and runs every one of them:
 #
 #     bench/run.sh [BUILD_DIR]        BUILD_DIR defaults to build-bench in the repo
 #
@@ -21,7 +21,7 @@ if ! command -v mpv >/dev/null; then
         { as_root apt-get update && as_root apt-get install -y --no-install-recommends mpv; }
 fi
 
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKINEMO_BENCH=ON >/dev/null
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKINEMO_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 media=$build/bench-media

@@ -63,7 +63,8 @@ public:
     {
         for (const auto& [name, value] :
              {std::pair{"config", "no"}, std::pair{"vo", "null"}, std::pair{"ao", "null"},
-              std::pair{"pause", "yes"}, std::pair{"keep-open", "yes"}, std::pair{"hr-seek", "yes"}})
+              std::pair{"pause", "yes"}, std::pair{"keep-open", "yes"},
+              std::pair{"hr-seek", "yes"}})
             mpv_set_option_string(mpv_, name, value);
         mpv_initialize(mpv_);
         run({"loadfile", path.c_str()});
@@ -112,7 +113,9 @@ void print(const Figure& f)
 
 auto withinRatio(double ratio)
 {
-    return [ratio](double kinemo, std::optional<double> mpv) { return mpv && kinemo <= ratio * *mpv; };
+    return [ratio](double kinemo, std::optional<double> mpv) {
+        return mpv && kinemo <= ratio * *mpv;
+    };
 }
 
 Figure openToFirstFrame(const std::string& dir, const char* file)
@@ -142,7 +145,7 @@ Figure exactStep(const std::string& dir, const char* file)
     const std::string stepSeconds = std::to_string(100 / fps);
     std::vector<double> kinemo;
     std::vector<double> bare;
-    for (int32_t from = 0; from + 100 < device->length(); from += 13) {
+    for (int32_t from = 0; from + 100 < device->length(); from += 3) {
         device->seek(from);
         auto start = Clock::now();
         device->seek(device->position() + 100);
@@ -224,6 +227,14 @@ int playThrough(const std::string& path, const std::string& vo)
     return 0;
 }
 
+// Over repeated runs: the least CPU, which is the least disturbed, and the highest peak.
+Usage keepBest(const std::optional<Usage>& sofar, const Usage& run)
+{
+    if (!sofar)
+        return run;
+    return {std::min(sofar->cpuSeconds, run.cpuSeconds), std::max(sofar->peakMiB, run.peakMiB)};
+}
+
 std::vector<Figure> playback(const std::string& self, const std::string& dir, const char* file,
                              const std::string& vo, bool withMpv)
 {
@@ -235,18 +246,16 @@ std::vector<Figure> playback(const std::string& self, const std::string& dir, co
     std::optional<Usage> device;
     std::optional<Usage> mpv;
     for (int run = 0; run < 2; ++run) {
-        const Usage d = runChild({self, "--play", path, vo});
-        device = device ? Usage{std::min(device->cpuSeconds, d.cpuSeconds), std::max(device->peakMiB, d.peakMiB)} : d;
+        device = keepBest(device, runChild({self, "--play", path, vo}));
         if (!withMpv)
             continue;
-        const Usage m = runChild(mpvProgram);
-        mpv = mpv ? Usage{std::min(mpv->cpuSeconds, m.cpuSeconds), std::max(mpv->peakMiB, m.peakMiB)} : m;
+        mpv = keepBest(mpv, runChild(mpvProgram));
     }
     const auto when = std::string(file) + " (vo=" + vo + ")";
-    return {{"CPU playing 10 s, " + when, device->cpuSeconds,
-             mpv ? std::optional(mpv->cpuSeconds) : std::nullopt, "s", "<= 1.05x", withinRatio(1.05)},
-            {"peak memory playing, " + when, device->peakMiB,
-             mpv ? std::optional(mpv->peakMiB) : std::nullopt, "MiB", "<= 1.3x", withinRatio(1.3)}};
+    const auto cpu = mpv ? std::optional(mpv->cpuSeconds) : std::nullopt;
+    const auto peak = mpv ? std::optional(mpv->peakMiB) : std::nullopt;
+    return {{"CPU playing 10 s, " + when, device->cpuSeconds, cpu, "s", "<= 1.05x", withinRatio(1.05)},
+            {"peak memory playing, " + when, device->peakMiB, peak, "MiB", "<= 1.3x", withinRatio(1.3)}};
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ public:
     void setDisplayRect(const Rect&) override {}
 
 private:
+    void awaitLoading(const std::string& path, mpv_event_id wanted);
     void setOption(const char* name, const std::string& value);
     bool command(std::initializer_list<const char*> args);
     mpv_event_id waitFor(std::initializer_list<mpv_event_id> wanted, Clock::duration bound,
@@ -88,7 +89,6 @@ private:
     std::optional<int64_t> intProperty(const char* name);
     bool flagProperty(const char* name);
     void setPause(bool pause);
-    bool hasPicture() const { return naturalSize_.has_value(); }
 
     Handle handle_;
     mpv_handle* mpv_;
@@ -98,6 +98,7 @@ private:
     std::optional<Size> naturalSize_;
     std::optional<int32_t> pausedSeekTarget_;
     int32_t playedFrom_ = 0;
+    bool playing_ = false;  // since play(); mpv may since have paused itself at the end
 };
 
 MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
@@ -144,23 +145,8 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
         fail(path, "mpv を初期化できません");
     if (!command({"loadfile", path.c_str()}))
         fail(path, "mpv が受け付けません");
-    int error = 0;
-    switch (waitFor({MPV_EVENT_FILE_LOADED, MPV_EVENT_END_FILE}, kOpenBound, &error)) {
-    case MPV_EVENT_FILE_LOADED:
-        break;
-    case MPV_EVENT_END_FILE:
-        fail(path, error < 0 ? mpv_error_string(error) : "再生できるものがありません");
-    default:
-        fail(path, "応答がありません");
-    }
-    switch (waitFor({MPV_EVENT_PLAYBACK_RESTART, MPV_EVENT_END_FILE}, kOpenBound, &error)) {
-    case MPV_EVENT_PLAYBACK_RESTART:
-        break;
-    case MPV_EVENT_END_FILE:
-        fail(path, error < 0 ? mpv_error_string(error) : "再生できるものがありません");
-    default:
-        fail(path, "応答がありません");
-    }
+    awaitLoading(path, MPV_EVENT_FILE_LOADED);
+    awaitLoading(path, MPV_EVENT_PLAYBACK_RESTART);  // the first frame is decoded
     t0_ = doubleProperty("time-pos").value_or(0);
 
     if (intProperty("vid")) {
@@ -170,7 +156,8 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
             width = intProperty("video-params/w");
             height = intProperty("video-params/h");
         }
-        naturalSize_ = Size{static_cast<int>(width.value_or(0)), static_cast<int>(height.value_or(0))};
+        naturalSize_ = Size{static_cast<int>(width.value_or(0)),
+                            static_cast<int>(height.value_or(0))};
         const double fps = doubleProperty("container-fps").value_or(0);
         if (!(fps > 0))
             fail(path, "フレームレートがわかりません");
@@ -183,10 +170,21 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
     }
 }
 
+// A file mpv can't play ends with an error instead of the wanted event.
+void MpvDevice::awaitLoading(const std::string& path, mpv_event_id wanted)
+{
+    int error = 0;
+    const mpv_event_id event = waitFor({wanted, MPV_EVENT_END_FILE}, kOpenBound, &error);
+    if (event == MPV_EVENT_END_FILE)
+        fail(path, error < 0 ? mpv_error_string(error) : "再生できるものがありません");
+    if (event != wanted)
+        fail(path, "応答がありません");
+}
+
 void MpvDevice::setOption(const char* name, const std::string& value)
 {
     if (mpv_set_option_string(mpv_, name, value.c_str()) < 0)
-        throw Error(std::string("mpv の設定 ") + name + "=" + value + " を受け付けません");
+        throw Error(std::string("mpv が設定を受け付けません: ") + name + "=" + value);
 }
 
 bool MpvDevice::command(std::initializer_list<const char*> args)
@@ -248,6 +246,7 @@ void MpvDevice::setPause(bool pause)
 {
     int value = pause ? 1 : 0;
     mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &value);
+    playing_ = !pause;
 }
 
 int32_t MpvDevice::position()
@@ -283,7 +282,9 @@ void MpvDevice::stop()
 void MpvDevice::seek(int32_t target)
 {
     target = std::clamp(target, 0, length_);
-    setPause(true);
+    // Stepping while stopped is the common case: it needs no round trip to pause.
+    if (playing_)
+        setPause(true);
     drainEvents();
     // mpv reads times as plain decimals; to_chars writes them so whatever the locale says.
     char time[32] = {};

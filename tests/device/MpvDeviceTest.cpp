@@ -29,7 +29,8 @@ std::string media(const std::string& name)
 
 std::unique_ptr<MediaDevice> open(const std::string& path)
 {
-    return platform::mpv::openMedia(path, std::nullopt, {.videoOutput = "null", .audioOutput = "null"});
+    return platform::mpv::openMedia(path, std::nullopt,
+                                    {.videoOutput = "null", .audioOutput = "null"});
 }
 
 // Where the decoder really is: playing clears the remembered seek target, and stopping at
@@ -163,8 +164,9 @@ INSTANTIATE_TEST_SUITE_P(Media, ClipTest,
                                          Clip{"h264.mov", 250, {320, 240}}),
                          [](const auto& info) {
                              std::string name = info.param.file;
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
                              return name;
                          });
 
@@ -244,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Media, UnplayableTest,
                                          Unplayable{"StreamList", "", "stream-list.avi"},
                                          Unplayable{"Missing", "", "missing.avi"},
                                          Unplayable{"FileUrl", "file://", "mjpeg.avi"},
-                                         Unplayable{"HttpUrl", "http://localhost/mjpeg.avi", nullptr},
+                                         Unplayable{"HttpUrl", "http://localhost/a.avi", nullptr},
                                          Unplayable{"NoName", "", nullptr}),
                          [](const auto& info) { return std::string(info.param.label); });
 
