@@ -32,6 +32,11 @@ protected:
         QTimer::singleShot(0, qApp, [&] {
             auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(shown, nullptr);
+            // A failed expectation inside answer must not leave the test waiting on the dialog.
+            QTimer::singleShot(30000, shown, [shown] {
+                ADD_FAILURE() << "the dialog was still open";
+                shown->reject();
+            });
             answer(*shown);
         });
         return dialog.execute();
@@ -59,6 +64,10 @@ protected:
         const bool showsLast = QTest::qWaitFor([&] { return edit->text() == QLatin1String(last); }, 5000);
         EXPECT_TRUE(showsLast) << edit->text().toStdString();
         // The dialog fills the name in again when it has read the folder; the user types after that.
+        auto* model = shown.findChild<QFileSystemModel*>();
+        const bool read =
+            QTest::qWaitFor([&] { return !model->canFetchMore(model->index(shown.directory().path())); }, 5000);
+        EXPECT_TRUE(read) << "the folder was not read";
         QTest::qWait(300);
         edit->clear();
         QTest::keyClicks(edit, QString::fromLatin1(name));

@@ -1,12 +1,6 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Also when gtest_discover_tests lists the tests, which runs without the test environment.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
