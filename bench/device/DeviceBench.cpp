@@ -6,7 +6,8 @@
 //   bench_device MEDIA_DIR        MEDIA_DIR as made by scripts/make-fixtures.sh
 //
 // The video output is KINEMO_BENCH_VO, else x11 when there is a display, else null; sound
-// goes to ao=null. Figures are medians (times) or minimums over repeated runs (CPU).
+// goes to ao=null. Times are medians; over repeated playbacks CPU is the least, memory the
+// highest seen.
 #include <fcntl.h>
 #include <mpv/client.h>
 #include <sys/resource.h>
@@ -239,10 +240,12 @@ std::vector<Figure> playback(const std::string& self, const std::string& dir, co
                              const std::string& vo, bool withMpv)
 {
     const std::string path = dir + "/" + file;
-    const std::vector<std::string> mpvProgram = {
+    std::vector<std::string> mpvProgram = {
         "mpv", "--no-config", "--load-scripts=no", "--osc=no", "--ytdl=no", "--terminal=no",
         "--keep-open=no", "--pause=no", "--hr-seek=yes", "--gapless-audio=no", "--demuxer=lavf",
         "--keepaspect=no", "--audio-display=no", "--vo=" + vo, "--ao=null", path};
+    if (vo == "gpu")
+        mpvProgram.push_back("--gpu-context=x11egl");  // as the device sets it
     std::optional<Usage> device;
     std::optional<Usage> mpv;
     for (int run = 0; run < 2; ++run) {
