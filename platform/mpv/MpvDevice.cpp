@@ -120,6 +120,8 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
              std::pair{"resume-playback", "no"},  std::pair{"keepaspect", "no"},
              // An MP3's cover picture is not a video: the file stays sound only.
              std::pair{"audio-display", "no"},
+             // The mouse belongs to the panel under the picture, which drags the video window.
+             std::pair{"input-cursor", "no"},
          })
         setOption(name, value);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program on an X server of its own: started with a clip, it shows the title, then
-# the control panel at the bottom-left of the work area and the clip over the whole work area.
+# the control panel at the bottom-left of the work area and the clip over the whole work area,
+# which the mouse drags.
 # usage: desktop.sh KINEMO CLIP
 set -euo pipefail
 kinemo=$1
@@ -45,5 +46,11 @@ brightness=$(convert "$work/first.png" -crop 900x600+100+0 -format '%[fx:mean]' 
 changed=$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)
 awk -v b="$brightness" 'BEGIN { exit !(b > 0.2) }' || fail "no picture: mean brightness $brightness"
 [ "${changed%%.*}" -gt 1000 ] || fail "the picture does not change: $changed pixels differ"
+
+# Dragging the picture moves the video window by as much as the pointer moved.
+xdotool mousemove 500 300 mousedown 1 sleep 0.2 mousemove 510 315 sleep 0.2 mousemove 520 330 sleep 0.2 mouseup 1
+for _ in $(seq 20); do [ "$(geometry Kinemo)" = "1024x768+20+30" ] && break; sleep 0.1; done
+[ "$(geometry Kinemo)" = "1024x768+20+30" ] || fail "drag: $(geometry Kinemo)"
+
 kill -0 "$player" || fail "the player has ended"
-echo "desktop: title, control panel, full-size picture changing over time"
+echo "desktop: title, control panel, full-size picture changing over time, dragging"
