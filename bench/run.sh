@@ -45,3 +45,7 @@ run() {
 }
 
 run device with_display "$build/bench/device/bench_device" "$media"
+run playlist-file "$build/bench/playlist/bench_playlist"
+run program "$build/bench/program/bench_program"
+run list-box with_display "$build/bench/qt/bench_qt"
+run idle with_display "$build/bench/idle/bench_idle"
