@@ -69,6 +69,8 @@ protected:
             QTest::qWaitFor([&] { return !model->canFetchMore(model->index(shown.directory().path())); }, 5000);
         EXPECT_TRUE(read) << "the folder was not read";
         QTest::qWait(300);
+        // Its completer would take the Enter for itself whenever its list pops up in time.
+        edit->setCompleter(nullptr);
         edit->clear();
         QTest::keyClicks(edit, QString::fromLatin1(name));
         QTest::keyClick(edit, Qt::Key_Return);
