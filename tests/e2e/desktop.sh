@@ -29,7 +29,8 @@ geometry() {
     xwininfo -root -children 2>/dev/null | grep -F "\"$1\": (\"kinemo\"" | head -1 | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1
 }
 
-sleep 0.5
+# The title shows for a second from start-up: the first look at the window must find it.
+for _ in $(seq 200); do [ -n "$(geometry Kinemo)" ] && break; sleep 0.05; done
 [ "$(geometry Kinemo)" = "121x60+451+354" ] || fail "title display: $(geometry Kinemo)"
 
 clipName=$(basename "$clip")
