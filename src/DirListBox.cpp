@@ -4,6 +4,26 @@
 
 #include "platform/System.h"
 
+namespace {
+
+// Length of the folder part, up to and with its last "/", that every entry starts with.
+size_t sharedFolderLength(const std::vector<std::string>& entries)
+{
+    if (entries.empty())
+        return 0;
+    std::string_view shared = entries.front();
+    for (const std::string& entry : entries) {
+        size_t same = 0;
+        while (same < shared.size() && same < entry.size() && shared[same] == entry[same])
+            ++same;
+        shared = shared.substr(0, same);
+    }
+    const size_t slash = shared.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
 void TStringList::setSorted(bool v)
 {
     unsorted_ = v && !sorted_;
@@ -23,10 +43,12 @@ const std::vector<std::string>& TStringList::entries() const
     if (!unsorted_)
         return entries_;
     unsorted_ = false;
+    // Entries of one listing share their folder, which orders nothing: only what follows it is keyed.
+    const size_t shared = sharedFolderLength(entries_);
     std::vector<std::pair<std::string, std::string>> keyed;
     keyed.reserve(entries_.size());
     for (auto& entry : entries_)
-        keyed.emplace_back(platform::sortKeyIgnoringCase(entry), std::move(entry));
+        keyed.emplace_back(platform::sortKeyIgnoringCase(entry.substr(shared)), std::move(entry));
     std::sort(keyed.begin(), keyed.end());
     keyed.erase(std::unique(keyed.begin(), keyed.end()), keyed.end());
     entries_.clear();
