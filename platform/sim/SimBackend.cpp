@@ -111,10 +111,8 @@ std::unique_ptr<TimerPeer> SimBackend::createTimer(Timer& timer)
 
 void SimBackend::runMainLoop()
 {
-    mainLoop_ = true;
     while (!quitRequested_ && runNextStep()) {
     }
-    mainLoop_ = false;
 }
 
 void SimBackend::quit()
@@ -124,31 +122,25 @@ void SimBackend::quit()
 
 void SimBackend::runModal(Form& form)
 {
-    modalStack_.push_back(&form);
     while (form.isModal() && !quitRequested_) {
         if (!runNextStep()) {
             problems_.push_back("modal form \"" + form.caption() + "\" left open with no steps left");
             form.close();
         }
     }
-    std::erase(modalStack_, &form);
 }
 
-void SimBackend::endModal(Form& form)
-{
-    std::erase(modalStack_, &form);
-}
+// The modal loop above watches the form itself.
+void SimBackend::endModal(Form&) {}
 
 void SimBackend::messageBox(const std::string& text, MessageKind kind)
 {
     messages_.push_back({text, kind, now_});
-    ++messageDepth_;
     dismissed_.push_back(false);
     const size_t mine = dismissed_.size() - 1;
     while (!dismissed_[mine] && !quitRequested_ && runNextStep()) {
     }
     dismissed_.pop_back();
-    --messageDepth_;
 }
 
 std::optional<std::string> SimBackend::runFileDialog(const FileDialog& dialog)

@@ -74,8 +74,6 @@ public:
     const std::vector<ShownMessage>& messages() const { return messages_; }
     const std::vector<FileDialogCall>& fileDialogs() const { return fileDialogs_; }
     const std::vector<std::string>& problems() const { return problems_; }
-    bool inMessageBox() const { return messageDepth_ > 0; }
-    bool mainLoopRunning() const { return mainLoop_; }
 
     // Backend
     std::unique_ptr<WidgetPeer> createPeer(Widget& widget) override;
@@ -121,10 +119,7 @@ private:
     std::vector<ShownMessage> messages_;
     std::vector<FileDialogCall> fileDialogs_;
     std::vector<std::string> problems_;
-    std::vector<Form*> modalStack_;
-    int messageDepth_ = 0;
     std::vector<bool> dismissed_;  // one per open message box, innermost last
-    bool mainLoop_ = false;
     bool quitRequested_ = false;
 };
 
