@@ -49,37 +49,10 @@ void Widget::notify(Property what)
         peer_->changed(what);
 }
 
-void Widget::setLeft(int v)
-{
-    if (v == bounds_.left)
-        return;
-    bounds_.left = v;
-    notify(Property::Geometry);
-}
-
-void Widget::setTop(int v)
-{
-    if (v == bounds_.top)
-        return;
-    bounds_.top = v;
-    notify(Property::Geometry);
-}
-
-void Widget::setWidth(int v)
-{
-    if (v == bounds_.right)
-        return;
-    bounds_.right = v;
-    notify(Property::Geometry);
-}
-
-void Widget::setHeight(int v)
-{
-    if (v == bounds_.bottom)
-        return;
-    bounds_.bottom = v;
-    notify(Property::Geometry);
-}
+void Widget::setLeft(int v) { setBounds(v, top(), width(), height()); }
+void Widget::setTop(int v) { setBounds(left(), v, width(), height()); }
+void Widget::setWidth(int v) { setBounds(left(), top(), v, height()); }
+void Widget::setHeight(int v) { setBounds(left(), top(), width(), v); }
 
 void Widget::setBounds(int left, int top, int width, int height)
 {

@@ -52,10 +52,10 @@ public:
     int top() const { return bounds_.top; }
     int width() const { return bounds_.right; }
     int height() const { return bounds_.bottom; }
-    virtual void setLeft(int v);
-    virtual void setTop(int v);
-    virtual void setWidth(int v);
-    virtual void setHeight(int v);
+    void setLeft(int v);
+    void setTop(int v);
+    void setWidth(int v);
+    void setHeight(int v);
     void setBounds(int left, int top, int width, int height);
 
     bool visible() const { return visible_; }
