@@ -71,9 +71,7 @@ void TForm1::Button1Click()
         ShowVideo = 0;
     setVisible(ShowVideo == 1);
 
-    const platform::Rect natural = MediaPlayer1.displayRect();
-    const int w = natural.right - natural.left;
-    const int h = natural.bottom - natural.top;
+    const auto [w, h] = naturalSize();
     // Media without a picture have no size of their own: they get the full-size window.
     if (Form3->RadioButton1.checked() || w <= 0 || h <= 0) {
         Button1Click2();
@@ -102,14 +100,19 @@ void TForm1::Button1Click2()
 void TForm1::Button1Click3()
 {
     const platform::Rect area = platform::workArea();
-    const platform::Rect natural = MediaPlayer1.displayRect();
-    const int w = natural.right - natural.left;
-    const int h = natural.bottom - natural.top;
+    const auto [w, h] = naturalSize();
     setTop(half(area.bottom - area.top) - half(h));
     setWidth(w);
     setLeft(half(area.right - area.left) - half(w));
     setHeight(h);
     fillWithPanel();
+}
+
+// The picture's own size: the display rectangle as the device reports it right after open.
+platform::Size TForm1::naturalSize() const
+{
+    const platform::Rect natural = MediaPlayer1.displayRect();
+    return {natural.right - natural.left, natural.bottom - natural.top};
 }
 
 // The panel covers the whole window and the picture is stretched over the panel; then play.

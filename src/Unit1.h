@@ -31,6 +31,7 @@ public:
     void Panel1MouseUp(platform::MouseButton button, int X, int Y);
 
 private:
+    platform::Size naturalSize() const;
     void fillWithPanel();
 };
 
