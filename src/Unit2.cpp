@@ -205,20 +205,14 @@ void TForm2::Button4Click()
 {
     if (Form4->ListBox1.count() == 0)
         return;
-    player().stop();
-    const int loaded = LoadEntryOrFirst(PlayIndex - 1);
-    Button2Click();
-    PlayIndex = loaded;
+    PlayEntry(PlayIndex - 1);
 }
 
 void TForm2::Button5Click()
 {
     if (Form4->ListBox1.count() == 0)
         return;
-    player().stop();
-    const int loaded = LoadEntryOrFirst(PlayIndex + 1);
-    Button2Click();
-    PlayIndex = loaded;
+    PlayEntry(PlayIndex + 1);
 }
 
 void TForm2::Timer2Timer()
@@ -226,13 +220,19 @@ void TForm2::Timer2Timer()
     try {
         if (player().trackLength(1) != player().position())
             return;
-        player().stop();
-        const int loaded = LoadEntryOrFirst(PlayIndex + 1);
-        Button2Click();
-        PlayIndex = loaded;
+        PlayEntry(PlayIndex + 1);
     } catch (...) {
         Timer2.setInterval(0);
     }
+}
+
+// The stop is not guarded: with no device open its not-open error ends the move here.
+void TForm2::PlayEntry(int index)
+{
+    player().stop();
+    const int loaded = LoadEntryOrFirst(index);
+    Button2Click();
+    PlayIndex = loaded;
 }
 
 void TForm2::Button7Click()

@@ -50,6 +50,8 @@ private:
     void LoadEntry(int index);
     // Loads entry index, or entry 0 when that fails; returns the index loaded.
     int LoadEntryOrFirst(int index);
+    // Stops, loads entry index (or entry 0), plays it and makes it the cursor.
+    void PlayEntry(int index);
 };
 
 extern TForm2* Form2;
