@@ -56,23 +56,23 @@ void TForm4::Button2Click()
 
 void TForm4::Button3Click()
 {
-    try {
-        const int i = ListBox1.itemIndex();
-        ListBox1.exchange(i, i - 1);
-        ListBox1.setItemIndex(i - 1);
-    } catch (...) {
-        // nothing selected, or already the first
-    }
+    MoveSelected(-1);
 }
 
 void TForm4::Button4Click()
 {
+    MoveSelected(+1);
+}
+
+// Exchanges the selected entry with its neighbour and keeps it selected; nothing changes when
+// nothing is selected or there is no neighbour that way.
+void TForm4::MoveSelected(int by)
+{
     try {
         const int i = ListBox1.itemIndex();
-        ListBox1.exchange(i, i + 1);
-        ListBox1.setItemIndex(i + 1);
+        ListBox1.exchange(i, i + by);
+        ListBox1.setItemIndex(i + by);
     } catch (...) {
-        // nothing selected, or already the last
     }
 }
 

@@ -37,6 +37,9 @@ public:
     void Button9Click();   // folder import
     void Button6Click();   // save
     void Button5Click();   // load
+
+private:
+    void MoveSelected(int by);
 };
 
 extern TForm4* Form4;
