@@ -1,8 +1,7 @@
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
+#include "../platform/TemporaryFolder.h"
 #include "Fixture.h"
 #include "platform/System.h"
 
@@ -10,21 +9,10 @@ namespace fs = std::filesystem;
 
 class FolderImportTest : public ProgramTest {
 protected:
-    fs::path folder;
+    TemporaryFolder temporary;
+    const fs::path folder{temporary.path()};
 
-    void SetUp() override
-    {
-        launchIdle();
-        folder = fs::temp_directory_path() / ("kinemo-import-" + std::to_string(::getpid())) /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override
-    {
-        fs::remove_all(folder.parent_path());
-        ProgramTest::TearDown();
-    }
+    void SetUp() override { launchIdle(); }
 
     void touch(const std::string& name) { std::ofstream(folder / name) << "x"; }
 

@@ -1,9 +1,6 @@
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
+#include "../platform/TemporaryFolder.h"
 #include "Fixture.h"
 
 class PlaylistTest : public ProgramTest {
@@ -302,26 +299,8 @@ TEST_F(PlaylistTest, DoubleClickPlaysAlsoWhenTheEditorIsOpenedAgain)
 
 class PlaylistFileTest : public PlaylistTest {
 protected:
-    std::filesystem::path folder;
-    void SetUp() override
-    {
-        PlaylistTest::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("kinemo-editor-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(folder);
-        PlaylistTest::TearDown();
-    }
-    static std::string contents(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    TemporaryFolder temporary;
+    const std::filesystem::path folder{temporary.path()};
 };
 
 TEST_F(PlaylistFileTest, SaveThenLoadReplacesThePlaylist)
@@ -330,7 +309,7 @@ TEST_F(PlaylistFileTest, SaveThenLoadReplacesThePlaylist)
     sim.answerFileDialog((folder / "list").string());
     Form4->Button6.userClick();
     EXPECT_EQ(sim.fileDialogs().back().fileName, "") << "the save dialog opens without a name";
-    EXPECT_EQ(contents(folder / "list.VFL"), "C:\\a.avi\r\nC:\\b.mpg\r\n");
+    EXPECT_EQ(readBytes((folder / "list.VFL").string()), "C:\\a.avi\r\nC:\\b.mpg\r\n");
 
     setPlaylist({"x", "y", "z"});
     Form4->ListBox1.setItemIndex(1);
