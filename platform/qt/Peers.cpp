@@ -339,13 +339,15 @@ private:
     QLabel* label_;
 };
 
-class EditPeer : public Peer {
+// An edit box, or the edit part of a combo box: typing reaches the layer, the layer's text is shown.
+template <class Layer>
+class TypedTextPeer : public Peer {
 public:
-    EditPeer(Edit& edit, QLineEdit* q) : Peer(edit, q), line_(q)
+    TypedTextPeer(Layer& layer, QWidget* q, QLineEdit* line) : Peer(layer, q), line_(line)
     {
         // textEdited comes from typing only, never from setText().
-        QObject::connect(q, &QLineEdit::textEdited, q,
-                         [&edit](const QString& text) { edit.userSetText(text.toStdString()); });
+        QObject::connect(line, &QLineEdit::textEdited, line,
+                         [&layer](const QString& text) { layer.userSetText(text.toStdString()); });
     }
 
 protected:
@@ -363,6 +365,11 @@ protected:
 
 private:
     QLineEdit* line_;
+};
+
+class EditPeer : public TypedTextPeer<Edit> {
+public:
+    EditPeer(Edit& edit, QLineEdit* q) : TypedTextPeer(edit, q, q) {}
 };
 
 // Qt toggles a check box or radio button by itself before it reports the click; here the
@@ -713,35 +720,23 @@ private:
     bool syncing_ = false;
 };
 
-class ComboBoxPeer : public Peer {
+class ComboBoxPeer : public TypedTextPeer<ComboBox> {
 public:
-    ComboBoxPeer(ComboBox& combo, QComboBox* q) : Peer(combo, q), combo_(q)
+    ComboBoxPeer(ComboBox& combo, QComboBox* q) : TypedTextPeer(combo, q, editable(q))
     {
-        q->setEditable(true);
         q->setInsertPolicy(QComboBox::NoInsert);
         q->setCompleter(nullptr);
         for (const std::string& item : combo.items())
             q->addItem(qtText(item));
-        QObject::connect(q->lineEdit(), &QLineEdit::textEdited, q,
-                         [&combo](const QString& text) { combo.userSetText(text.toStdString()); });
         QObject::connect(q, &QComboBox::activated, q, [&combo](int index) { combo.userSelect(index); });
     }
 
-protected:
-    void show(Property what) override
-    {
-        if (what == Property::Text) {
-            const QString text = qtText(widget_.text());
-            if (combo_->currentText() != text)
-                combo_->setEditText(text);
-        } else {
-            Peer::show(what);
-        }
-        showTabStop();
-    }
-
 private:
-    QComboBox* combo_;
+    static QLineEdit* editable(QComboBox* q)
+    {
+        q->setEditable(true);
+        return q->lineEdit();
+    }
 };
 
 class DriveListPeer : public Peer {
