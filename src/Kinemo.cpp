@@ -3,7 +3,7 @@
 
 #include "Program.h"
 #include "platform/mpv/MpvDevice.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 
 int main(int argc, char** argv)
 {

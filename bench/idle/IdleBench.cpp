@@ -12,7 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Error.h"
 #include "platform/Timer.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 
 namespace {
 

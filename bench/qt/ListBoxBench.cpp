@@ -9,7 +9,7 @@
 #include "platform/Form.h"
 #include "platform/Widgets.h"
 #include "platform/qt/Peers.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 
 namespace {
 

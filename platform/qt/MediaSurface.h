@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/MediaPlayer.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 
 namespace platform::qt {
 

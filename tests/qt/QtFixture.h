@@ -7,7 +7,7 @@
 
 #include "platform/Application.h"
 #include "platform/qt/Peers.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 
 // The Qt backend with the layer's own application object; the forms a test makes go
 // before the application.

@@ -1,4 +1,4 @@
-#include "QtBackend.h"
+#include "Backend.h"
 
 #include <QApplication>
 #include <QEventLoop>
