@@ -9,7 +9,7 @@ jobs=$(nproc)
 run_suite() {
     local dir=$1
     shift
-    cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S "$root" -B "$dir" -G Ninja -DKINEMO_WERROR=ON "$@" >/dev/null
     cmake --build "$dir"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
@@ -19,7 +19,7 @@ run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKINEMO_SANITIZE=ON
 
 if [ -f "$root/fuzz/run.sh" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DKINEMO_DESKTOP=OFF -DKINEMO_FUZZ=ON >/dev/null
+        -DKINEMO_WERROR=ON -DKINEMO_DESKTOP=OFF -DKINEMO_FUZZ=ON >/dev/null
     cmake --build "$root/build-fuzz"
     "$root/fuzz/run.sh" "${KINEMO_FUZZ_SECONDS:-20}" "$root/build-fuzz"
 fi

@@ -168,8 +168,14 @@ TEST(PlaylistFile, SavingThroughALinkReplacesTheFileItNames)
 std::vector<std::string> listing(const std::string& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        names.push_back(entry.path().string() + (entry.is_directory() ? "/" : "=" + readBytes(entry.path())));
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        // Appended in place: GCC 12 at -O3 takes "=" + text for an overlapping copy (-Wrestrict).
+        std::string name = entry.path().string();
+        name += entry.is_directory() ? "/" : "=";
+        if (!entry.is_directory())
+            name += readBytes(entry.path());
+        names.push_back(std::move(name));
+    }
     std::ranges::sort(names);
     return names;
 }
