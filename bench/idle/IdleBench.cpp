@@ -26,10 +26,10 @@ double cpuSeconds()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    auto backend = platform::qt::makeBackend(argc, argv, [](const std::string&, std::optional<uintptr_t>)
-                                                             -> std::unique_ptr<platform::MediaDevice> {
+    auto backend = platform::qt::makeBackend(argv[0], [](const std::string&, std::optional<uintptr_t>)
+                                                       -> std::unique_ptr<platform::MediaDevice> {
         throw platform::Error("no media in this benchmark");
     });
     platform::Application app(*backend, {});

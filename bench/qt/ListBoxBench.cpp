@@ -16,10 +16,7 @@ namespace {
 // A whole playlist shown at once in the editor's list box, laid out and painted.
 void BM_ShowPlaylist(benchmark::State& state)
 {
-    int argc = 1;
-    char name[] = "bench";
-    char* argv[] = {name, nullptr};
-    auto backend = platform::qt::makeBackend(argc, argv, {});
+    auto backend = platform::qt::makeBackend("bench", {});
     platform::Application app(*backend, {});
     platform::Form form(platform::BorderStyle::Dialog, 210, 310, "再生リスト作成");
     platform::ListBox list(&form, 8, 9, 193, 241, 12);

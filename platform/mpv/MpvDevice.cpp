@@ -320,4 +320,29 @@ std::unique_ptr<MediaDevice> openMedia(const std::string& path, std::optional<ui
     return std::make_unique<MpvDevice>(absolute, windowId, options);
 }
 
+std::string libraryVersion()
+{
+    const unsigned long api = mpv_client_api_version();
+    const std::string apiText =
+        "client API " + std::to_string(api >> 16) + "." + std::to_string(api & 0xffff);
+    // mpv tells its own version only once initialised; nothing is loaded or shown for it.
+    Handle handle;
+    if (handle.get()) {
+        for (const char* name : {"config", "terminal", "load-scripts", "osc", "ytdl"})
+            mpv_set_option_string(handle.get(), name, "no");
+        mpv_set_option_string(handle.get(), "vo", "null");
+        mpv_set_option_string(handle.get(), "ao", "null");
+        if (mpv_initialize(handle.get()) >= 0) {
+            if (char* version = mpv_get_property_string(handle.get(), "mpv-version")) {
+                std::string text = version;
+                mpv_free(version);
+                if (text.starts_with("mpv "))
+                    text.erase(0, 4);
+                return "libmpv " + text + " (" + apiText + ")";
+            }
+        }
+    }
+    return "libmpv (" + apiText + ")";
+}
+
 }  // namespace platform::mpv

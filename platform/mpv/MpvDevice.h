@@ -19,4 +19,7 @@ struct Options {
 std::unique_ptr<MediaDevice> openMedia(const std::string& path, std::optional<uintptr_t> windowId,
                                        const Options& options = {});
 
+// "libmpv <version> (client API <major>.<minor>)", for the program's version line.
+std::string libraryVersion();
+
 }  // namespace platform::mpv

@@ -82,10 +82,11 @@ private:
 
 class QtBackend : public Backend {
 public:
-    QtBackend(int& argc, char** argv, MediaFactory media) : media_(std::move(media))
+    QtBackend(const std::string& programPath, MediaFactory media)
+        : programPath_(programPath), media_(std::move(media))
     {
         if (!QApplication::instance())
-            app_ = std::make_unique<QApplication>(argc, argv);
+            app_ = std::make_unique<QApplication>(argc_, argv_);
         // libmpv refuses to start under a locale that writes numbers with a comma.
         std::setlocale(LC_NUMERIC, "C");
         QApplication::setApplicationName(QStringLiteral("Kinemo"));
@@ -238,6 +239,10 @@ private:
             window->show();
     }
 
+    // QApplication keeps these for its whole life.
+    std::string programPath_;
+    int argc_ = 1;
+    char* argv_[2] = {programPath_.data(), nullptr};
     std::unique_ptr<QApplication> app_;
     MediaFactory media_;
     QTranslator translator_;
@@ -249,9 +254,14 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> makeBackend(int& argc, char** argv, MediaFactory media)
+std::unique_ptr<Backend> makeBackend(const std::string& programPath, MediaFactory media)
 {
-    return std::make_unique<QtBackend>(argc, argv, std::move(media));
+    return std::make_unique<QtBackend>(programPath, std::move(media));
+}
+
+std::string toolkitVersion()
+{
+    return std::string("Qt ") + qVersion();
 }
 
 }  // namespace platform::qt

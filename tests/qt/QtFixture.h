@@ -14,7 +14,7 @@
 class QtFixture : public testing::Test {
 protected:
     explicit QtFixture(platform::qt::MediaFactory media = {})
-        : backend_(platform::qt::makeBackend(argc_, argv_, std::move(media))), app_(*backend_, {})
+        : backend_(platform::qt::makeBackend("kinemo", std::move(media))), app_(*backend_, {})
     {
     }
 
@@ -31,10 +31,6 @@ public:
     }
 
 private:
-    int argc_ = 1;
-    char name_[8] = "kinemo";
-    char* args_[2] = {name_, nullptr};
-    char** argv_ = args_;
     std::unique_ptr<platform::Backend> backend_;
     platform::Application app_;
 };

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs the program with ARGS in the working folder, on an X server of its own, and succeeds when
+# the control panel's caption is NAME and the picture plays over the whole screen, changing.
+# usage: plays.sh KINEMO NAME ARGS...
+set -euo pipefail
+kinemo=$1
+name=$2
+shift 2
+work=$(mktemp -d)
+player=""
+server=""
+trap 'kill $player $server 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export XDG_RUNTIME_DIR=$work
+unset QT_QPA_PLATFORM
+
+"$kinemo" "$@" >"$work/log" 2>&1 &
+player=$!
+
+fail() {
+    echo "FAIL: $*" >&2
+    cat "$work/log" >&2
+    exit 1
+}
+
+# geometry TITLE: "WIDTHxHEIGHT+X+Y" of the program's top-level window with that title, if shown
+geometry() {
+    xwininfo -root -children 2>/dev/null | grep -F "\"$1\": (\"kinemo\"" | head -1 |
+        grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1 || true
+}
+
+for _ in $(seq 200); do
+    [ -n "$(geometry "$name")" ] && [ "$(geometry Kinemo)" = "640x480+0+0" ] && break
+    kill -0 "$player" 2>/dev/null || fail "the player has ended"
+    sleep 0.1
+done
+[ -n "$(geometry "$name")" ] || fail "no control panel captioned $name"
+[ "$(geometry Kinemo)" = "640x480+0+0" ] || fail "video window: $(geometry Kinemo)"
+
+sleep 0.5
+import -window root "$work/first.png"
+sleep 1
+import -window root "$work/second.png"
+changed=$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)
+[ "${changed%%.*}" -gt 1000 ] || fail "the picture does not change: $changed pixels differ"
+kill -0 "$player" 2>/dev/null || fail "the player has ended"
+echo "plays: $name"
