@@ -1,9 +1,50 @@
-# Desktop installation: the program, its menu entry and its icon.
+# Desktop installation: the program, its menu entry, its software-centre entry, its icons and
+# its manual pages; and the Debian package made from them (cpack -G DEB).
 include(GNUInstallDirs)
+
+set(KINEMO_SCREENSHOT_URL "https://kinemo.invalid/screenshots/kinemo-${PROJECT_VERSION}.png"
+    CACHE STRING "Where the published copy of resources/screenshot.png is found")
+set(KINEMO_APPSTREAM_ID org.kinemo.kinemo)
 
 install(TARGETS kinemo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kinemo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/icon.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-        RENAME kinemo.png)
+
+configure_file(${PROJECT_SOURCE_DIR}/resources/kinemo.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/${KINEMO_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${KINEMO_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/kinemo-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME kinemo.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/kinemo.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+install(FILES ${PROJECT_SOURCE_DIR}/resources/man/kinemo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/man/ja/kinemo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
+
+# The Debian package. dpkg-shlibdeps finds the libraries the program links (libmpv2, Qt 6
+# widgets and gui, whose package on Debian 12 also holds the xcb platform plugin, ICU, ...);
+# what is only asked for by name is listed here.
+set(CPACK_PACKAGE_NAME kinemo)
+set(CPACK_PACKAGE_VENDOR Kinemo)
+set(CPACK_PACKAGE_CONTACT "Kinemo maintainers <maintainers@users.noreply.c-seed-6d167a70.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small video and sound player with a Japanese user interface")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kinemo plays AVI, MPEG, VCD, QuickTime and MP3 files from a small always-on-top control\n"
+    "panel, in a borderless video window the mouse drags. Playlists are composed in an editor,\n"
+    "also from whole folders, saved as .VFL text files and played in order without end.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The font the windows ask for.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+# Japanese texts of Qt's own dialogs (the file dialog).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+include(CPack)

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Draws the program icon (32x32, 16 colours) and the title picture (128x64, 256 colours)
-# with ImageMagick. Run from anywhere; writes icon.png and title.png beside this script.
+# with ImageMagick, and the desktop's icons (a scalable picture and the hicolor sizes 16 to
+# 256). Run from anywhere; writes icon.png, title.png and icons/ beside this script.
 set -eu
 cd "$(dirname "$0")"
 
@@ -29,3 +30,29 @@ convert -size 128x64 gradient:'#24365e'-'#0b1224' \
     -font DejaVu-Sans-Bold -pointsize 20 -fill '#ffffff' -annotate +25+35 'Kinemo' \
     -font DejaVu-Sans -pointsize 9 -fill '#a8b8d8' -annotate +78+47 'ver0.20' \
     -colors 256 PNG8:title.png
+
+# The desktop's icons: the same film frame drawn as a scalable picture, and the hicolor sizes
+# rendered from it (rsvg-convert, from librsvg2-bin).
+mkdir -p icons
+cat > icons/kinemo.svg <<'SVG'
+<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
+  <rect x="8" y="24" width="240" height="208" rx="32" fill="#1b2a4a"/>
+  <g fill="#f0f0f0">
+    <rect x="20" y="40" width="24" height="24" rx="4"/>
+    <rect x="68" y="40" width="24" height="24" rx="4"/>
+    <rect x="116" y="40" width="24" height="24" rx="4"/>
+    <rect x="164" y="40" width="24" height="24" rx="4"/>
+    <rect x="212" y="40" width="24" height="24" rx="4"/>
+    <rect x="20" y="192" width="24" height="24" rx="4"/>
+    <rect x="68" y="192" width="24" height="24" rx="4"/>
+    <rect x="116" y="192" width="24" height="24" rx="4"/>
+    <rect x="164" y="192" width="24" height="24" rx="4"/>
+    <rect x="212" y="192" width="24" height="24" rx="4"/>
+  </g>
+  <path d="M 96 80 L 180 128 L 96 176 Z" fill="#ffc020" stroke="#ffc020" stroke-width="6" stroke-linejoin="round"/>
+</svg>
+SVG
+for size in 16 22 24 32 48 64 128 256; do
+    rsvg-convert --width "$size" --height "$size" icons/kinemo.svg -o "icons/kinemo-$size.png"
+done

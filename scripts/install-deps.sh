@@ -8,6 +8,13 @@ packages=(
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libxcb1-dev libmpv-dev ffmpeg
     fonts-ipafont-gothic fonts-dejavu-core
     xvfb xauth x11-utils xdotool imagemagick
+    desktop-file-utils
+    appstream
+    man-db
+    groff-base
+    librsvg2-bin
+    dpkg-dev
+    file
 )
 
 missing=()

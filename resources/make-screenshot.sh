@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Makes the software centre's screenshot: the program playing one of the test clips on an X
+# server of its own (800x600), with the control panel over the picture. Writes screenshot.png
+# beside this script; publish it where the build's KINEMO_SCREENSHOT_URL points.
+# usage: make-screenshot.sh KINEMO
+set -euo pipefail
+kinemo=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+player=""
+server=""
+trap 'kill $player $server 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+
+"$here/../scripts/make-fixtures.sh" "$work/media" >/dev/null
+cp "$work/media/mpeg4.avi" "$work/サンプル.avi"
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export XDG_RUNTIME_DIR=$work
+unset QT_QPA_PLATFORM
+
+(cd "$work" && exec "$kinemo" サンプル.avi) >"$work/log" 2>&1 &
+player=$!
+
+for _ in $(seq 200); do
+    xwininfo -root -children 2>/dev/null | grep -qE '"Kinemo": \("kinemo" "Kinemo"\) +800x600\+0\+0' && break
+    sleep 0.1
+done
+sleep 2  # into the clip, past its first frames
+import -window root "$work/screenshot.png"
+convert "$work/screenshot.png" -strip -define png:compression-level=9 "$here/screenshot.png"
+echo "wrote $here/screenshot.png"

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# What a user or a packager installs: `cmake --install` into a prefix, checked by the desktop's
+# own validators; then the Debian package: its dependencies, its contents, and its program
+# playing a clip. The package is unpacked, not installed, so the machine is left as it was.
+# usage: install.sh BUILD-DIR CLIP
+set -euo pipefail
+build=$1
+clip=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+# The menu entry: valid, started with "--" so that no file name is taken for an option, and
+# offered for every name of the six kinds.
+entry=$prefix/share/applications/kinemo.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+grep -qx 'Exec=kinemo -- %f' "$entry" || fail "Exec: $(grep ^Exec= "$entry")"
+grep -qx 'TryExec=kinemo' "$entry" || fail "no TryExec"
+grep -q '^Name\[ja\]=' "$entry" || fail "no Japanese name"
+grep -q '^Keywords=' "$entry" && grep -q '^Keywords\[ja\]=' "$entry" || fail "no keywords"
+types=";$(sed -n 's/^MimeType=//p' "$entry")"
+for type in video/x-msvideo video/avi video/vnd.avi video/msvideo video/x-avi \
+            video/mpeg video/x-mpeg video/mpg video/x-mpeg2 video/mpeg-system video/x-mpeg-system \
+            video/quicktime audio/mpeg audio/mp3 audio/x-mp3 audio/x-mpeg audio/mpg audio/x-mpg; do
+    [[ $types == *";$type;"* ]] || fail "MIME type $type not offered"
+done
+
+# The software-centre entry, in Japanese and English, naming the menu entry.
+metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
+appstreamcli validate --no-net "$metainfo" >"$work/appstream" 2>&1 || { cat "$work/appstream" >&2; fail "appstreamcli validate"; }
+grep -q '<summary xml:lang="ja">' "$metainfo" || fail "no Japanese summary"
+grep -q '<launchable type="desktop-id">kinemo.desktop</launchable>' "$metainfo" || fail "no launchable"
+grep -q '<image type="source" width="800" height="600">https://' "$metainfo" || fail "no screenshot"
+
+# The icons: each hicolor size as large as its folder says, and the scalable one.
+for size in 16 22 24 32 48 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/kinemo.png
+    [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "icon $size: $(identify "$icon" 2>&1)"
+done
+svg=$prefix/share/icons/hicolor/scalable/apps/kinemo.svg
+rsvg-convert --width 64 --height 64 "$svg" -o "$work/scalable.png" && \
+    [ "$(identify -format '%wx%h' "$work/scalable.png")" = "64x64" ] || fail "scalable icon"
+
+# The manual pages render without complaint, in English and Japanese.
+for page in man1/kinemo.1:NAME ja/man1/kinemo.1:名前; do
+    file=$prefix/share/man/${page%%:*}
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l --warnings "$file" >"$work/page" 2>"$work/page-warnings" || fail "man -l $file"
+    grep -q "^${page##*:}" "$work/page" || fail "$file: no section ${page##*:}"
+    grep -qF -- '--version' "$work/page" || fail "$file: --version not described"
+    [ ! -s "$work/page-warnings" ] || fail "$file: $(cat "$work/page-warnings")"
+done
+
+# The Debian package.
+(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
+deb=$(ls "$work"/package/kinemo_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+depends_names=" $(sed -E 's/\([^)]*\)//g; s/[ ,|]+/ /g' <<<"$depends") "
+for package in libmpv2 libqt6widgets6 libqt6gui6 libicu72 fonts-ipafont-gothic; do
+    [[ $depends_names == *" $package "* ]] || fail "Depends lacks $package: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-translations-l10n" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+
+# The package holds what `cmake --install` puts, under /usr.
+(cd "$prefix" && find . -type f | sed 's|^\./|./usr/|' | sort) >"$work/installed"
+dpkg -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/packaged"
+diff "$work/installed" "$work/packaged" >&2 || fail "the package holds other files than the install"
+
+# apt would install it here: every dependency is known and satisfiable (nothing is changed).
+apt-get install --simulate "$deb" >"$work/apt" 2>&1 || { cat "$work/apt" >&2; fail "apt-get cannot install the package"; }
+
+# Every library the packaged program links, and the xcb platform plugin, comes from a package
+# it depends on.
+dpkg -x "$deb" "$work/root"
+program=$work/root/usr/bin/kinemo
+needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+libraries=$(ldd "$program" | awk -v needed=" $(tr '\n' ' ' <<<"$needed")" 'index(needed, " " $1 " ") && $3 ~ /^\// { print $3 }')
+[ "$(wc -w <<<"$libraries")" -eq "$(wc -w <<<"$needed")" ] || fail "not every library is found: $needed"
+plugin=$(dpkg -L libqt6gui6 | grep '/platforms/libqxcb\.so$')
+for library in $libraries $plugin; do
+    owner=$(dpkg -S "$(realpath "$library")" 2>/dev/null | head -1 | cut -d: -f1) ||
+        owner=$(dpkg -S "$library" 2>/dev/null | head -1 | cut -d: -f1) || owner=""
+    [[ $depends_names == *" $owner "* ]] || fail "$library comes from ${owner:-no package}, which is not a dependency"
+done
+
+# The packaged program plays a clip as the menu entry starts it.
+cp "$clip" "$work/clip.avi"
+(cd "$work" && "$here/plays.sh" "$program" clip.avi -- clip.avi) || fail "the packaged program does not play"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install: desktop entry, metainfo, icons, manual pages; package dependencies, contents, playing"
