@@ -23,8 +23,22 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/kinemo.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-install(FILES ${PROJECT_SOURCE_DIR}/resources/man/kinemo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/man/ja/kinemo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
+# Manual pages go out compressed, as Debian's policy asks; -n keeps the file's name and time
+# out, so the same page makes the same bytes.
+set(manual_pages "")
+foreach(page man1 ja/man1)  # English, Japanese
+    string(REPLACE "man1" "" language "${page}")
+    set(source ${PROJECT_SOURCE_DIR}/resources/man/${language}kinemo.1)
+    set(packed ${PROJECT_BINARY_DIR}/man/${page}/kinemo.1.gz)
+    add_custom_command(OUTPUT ${packed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man/${page}
+        COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" gzip ${source} ${packed}
+        DEPENDS ${source}
+        VERBATIM)
+    list(APPEND manual_pages ${packed})
+    install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/${page})
+endforeach()
+add_custom_target(kinemo_manual_pages ALL DEPENDS ${manual_pages})
 
 # The Debian package. dpkg-shlibdeps finds the libraries the program links (libmpv2, Qt 6
 # widgets and gui, whose package on Debian 12 also holds the xcb platform plugin, ICU, ...);

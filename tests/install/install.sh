@@ -51,7 +51,7 @@ rsvg-convert --width 64 --height 64 "$svg" -o "$work/scalable.png" && \
     [ "$(identify -format '%wx%h' "$work/scalable.png")" = "64x64" ] || fail "scalable icon"
 
 # The manual pages render without complaint, in English and Japanese.
-for page in man1/kinemo.1:NAME ja/man1/kinemo.1:名前; do
+for page in man1/kinemo.1.gz:NAME ja/man1/kinemo.1.gz:名前; do
     file=$prefix/share/man/${page%%:*}
     LC_ALL=C.UTF-8 MANWIDTH=80 man -l --warnings "$file" >"$work/page" 2>"$work/page-warnings" || fail "man -l $file"
     grep -q "^${page##*:}" "$work/page" || fail "$file: no section ${page##*:}"
