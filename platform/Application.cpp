@@ -17,6 +17,8 @@ Application::Application(Backend& backend, std::vector<std::string> arguments)
 
 Application::~Application()
 {
+    // The session reads the main form's player.
+    session_.reset();
     // Later forms may refer to earlier ones while they go; the main form goes last.
     while (!forms_.empty())
         forms_.pop_back();
@@ -60,11 +62,20 @@ void Application::dispatch(const std::function<void()>& handler)
     } catch (...) {
         showErrorReport("予期しないエラーが発生しました");
     }
+    if (session_)
+        session_->refresh();
 }
 
 void Application::showErrorReport(const std::string& text)
 {
+    const ModalScope modal;
     backend_.messageBox(text, MessageKind::ErrorReport);
+}
+
+MediaSession& Application::createMediaSession(MediaPlayer& player, MediaSessionActions actions)
+{
+    session_ = std::make_unique<MediaSession>(player, std::move(actions));
+    return *session_;
 }
 
 Rect workArea()

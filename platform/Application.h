@@ -7,6 +7,7 @@
 
 #include "Backend.h"
 #include "Form.h"
+#include "MediaSession.h"
 
 namespace platform {
 
@@ -43,10 +44,27 @@ public:
     // The program's arguments, without the program's own name.
     const std::vector<std::string>& arguments() const { return arguments_; }
 
+    // While one lives, a modal window (form, message box or file dialog) is up and the
+    // windows beneath it take no commands.
+    class ModalScope {
+    public:
+        ModalScope() { ++instance().modalDepth_; }
+        ~ModalScope() { --instance().modalDepth_; }
+        ModalScope(const ModalScope&) = delete;
+        ModalScope& operator=(const ModalScope&) = delete;
+    };
+    bool modalShown() const { return modalDepth_ > 0; }
+
+    // The player as the desktop sees it; brought up to date after every event handler.
+    MediaSession& createMediaSession(MediaPlayer& player, MediaSessionActions actions);
+    MediaSession* mediaSession() const { return session_.get(); }
+
 private:
     Backend& backend_;
     std::vector<std::string> arguments_;
     std::vector<std::unique_ptr<Form>> forms_;
+    std::unique_ptr<MediaSession> session_;
+    int modalDepth_ = 0;
     bool terminated_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "Form.h"
 #include "Geometry.h"
 #include "MediaPlayer.h"
+#include "MediaSession.h"
 #include "Timer.h"
 #include "Widgets.h"
 
@@ -38,6 +39,11 @@ public:
 
     // Opens path as one medium drawing into display; raises Error when it can't.
     virtual std::unique_ptr<MediaDevice> openMedia(const std::string& path, Panel& display) = 0;
+
+    // Offers the session to the desktop's media controls; nullptr when the desktop has none.
+    virtual std::unique_ptr<MediaSessionPeer> createMediaSession(MediaSession& session) = 0;
+    // Asks the desktop not to blank the screen, or lets it again.
+    virtual void setScreenSaverInhibited(bool inhibited) = 0;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@ namespace platform {
 
 bool FileDialog::execute()
 {
+    const Application::ModalScope modal;
     auto chosen = Application::instance().backend().runFileDialog(*this);
     if (!chosen)
         return false;
@@ -15,6 +16,7 @@ bool FileDialog::execute()
 
 void showMessage(const std::string& text)
 {
+    const Application::ModalScope modal;
     Application::instance().backend().messageBox(text, MessageKind::Program);
 }
 

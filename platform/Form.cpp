@@ -90,8 +90,34 @@ void Form::showModal()
         return;
     show();
     modal_ = true;
+    const Application::ModalScope modal;
     Application::instance().backend().runModal(*this);
     modal_ = false;
+}
+
+void Form::setShortcuts(std::vector<Shortcut> shortcuts)
+{
+    shortcuts_ = std::move(shortcuts);
+    notify(Property::Shortcuts);
+}
+
+void Form::userShortcut(KeyChord keys)
+{
+    for (const Shortcut& shortcut : shortcuts_)
+        if (shortcut.keys == keys)
+            Application::instance().dispatch(shortcut.action);
+}
+
+void Form::setDropHandler(DropHandler handler)
+{
+    onDrop_ = std::move(handler);
+    notify(Property::Drops);
+}
+
+void Form::userDrop(const std::vector<std::string>& paths)
+{
+    if (onDrop_ && !paths.empty())
+        Application::instance().dispatch([this, paths] { onDrop_(paths); });
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Widgets.h"
 
@@ -17,6 +18,19 @@ enum class Placement {
     Designed,            // where the window definition puts it
     CentredAtStart,      // centred on the screen when created
     CentredOnFirstShow   // centred the first time it is shown, later where it was last
+};
+
+enum class Key { Space, S, Left, Right, PageUp, PageDown, O, L, Q };
+
+struct KeyChord {
+    Key key;
+    bool control = false;
+    bool operator==(const KeyChord&) const = default;
+};
+
+struct Shortcut {
+    KeyChord keys;
+    std::function<void()> action;
 };
 
 // A top-level window. left/top/width/height are the outer frame on the screen.
@@ -49,6 +63,19 @@ public:
     // Runs each time the form becomes visible.
     std::function<void()> onShow;
 
+    // Keys the form acts on while it is the active window. A focused control keeps the keys
+    // it takes as input itself (an edit box keeps letters, Space and the arrows).
+    const std::vector<Shortcut>& shortcuts() const { return shortcuts_; }
+    void setShortcuts(std::vector<Shortcut> shortcuts);
+    void userShortcut(KeyChord keys);
+
+    // Local files and folders dropped on the form or any of its controls; a form without a
+    // drop handler takes no drops.
+    using DropHandler = std::function<void(const std::vector<std::string>& paths)>;
+    bool acceptsDrops() const { return static_cast<bool>(onDrop_); }
+    void setDropHandler(DropHandler handler);
+    void userDrop(const std::vector<std::string>& paths);
+
 private:
     BorderStyle style_;
     Placement placement_;
@@ -56,6 +83,8 @@ private:
     bool alwaysOnTop_ = false;
     bool hasIcon_ = false;
     bool modal_ = false;
+    std::vector<Shortcut> shortcuts_;
+    DropHandler onDrop_;
 };
 
 }  // namespace platform

@@ -76,6 +76,21 @@ void MediaPlayer::step(int32_t frames)
     d.seek(static_cast<int32_t>(to));
 }
 
+bool MediaPlayer::playing()
+{
+    return device_ && device_->playing();
+}
+
+bool MediaPlayer::hasPicture()
+{
+    return device().naturalSize().has_value();
+}
+
+double MediaPlayer::unitsPerSecond()
+{
+    return device().unitsPerSecond();
+}
+
 int32_t MediaPlayer::trackLength(int)
 {
     return device().length();

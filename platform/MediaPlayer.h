@@ -21,6 +21,8 @@ public:
     virtual void play() = 0;                 // from the current position; returns at once
     virtual void stop() = 0;                 // stops in place and waits for that
     virtual void seek(int32_t position) = 0; // moves there, stopped, and waits
+    virtual bool playing() = 0;              // since play(), until stopped or at the end
+    virtual double unitsPerSecond() = 0;     // of the time format: frames or 1000
     virtual std::optional<Size> naturalSize() = 0;  // nullopt: no picture
     virtual void setDisplayRect(const Rect& rect) = 0;  // left, top, width, height in the panel
 };
@@ -46,6 +48,9 @@ public:
     int32_t position();  // 0 when no device is open
     void seek(int32_t position);
     void step(int32_t frames);  // nothing for media without a picture
+    bool playing();  // false when no device is open
+    bool hasPicture();
+    double unitsPerSecond();
     int32_t trackLength(int track);
     Rect displayRect() const { return displayRect_; }
     void setDisplayRect(const Rect& rect);

@@ -112,6 +112,18 @@ void Widget::setFocus()
     notify(Property::Focus);
 }
 
+void Widget::setAccessibleName(const std::string& name)
+{
+    accessibleName_ = name;
+    notify(Property::Accessibility);
+}
+
+void Widget::setHiddenFromAssistiveTools(bool v)
+{
+    hiddenFromAssistiveTools_ = v;
+    notify(Property::Accessibility);
+}
+
 // Simple controls
 
 Button::Button(Widget* parent, int left, int top, int width, int height, const std::string& caption,

@@ -18,7 +18,7 @@ enum class WidgetKind {
 // What changed on a widget; a peer re-reads that part of the widget's state.
 enum class Property {
     Geometry, Visible, Enabled, Text, Hint, Cursor, Color, Checked, Items, ItemIndex,
-    Range, Steps, Focus, Picture, Directory, Style, Icon
+    Range, Steps, Focus, Picture, Directory, Style, Icon, Accessibility, Shortcuts, Drops
 };
 
 enum class Color { Default, Black, White, Desktop };
@@ -83,6 +83,13 @@ public:
     bool focused() const { return focused_; }
     void setFocus();
 
+    // What assistive tools (screen readers) call the widget; empty: its caption.
+    const std::string& accessibleName() const { return accessibleName_; }
+    void setAccessibleName(const std::string& name);
+    // Kept from assistive tools: for a control that is never seen.
+    bool hiddenFromAssistiveTools() const { return hiddenFromAssistiveTools_; }
+    void setHiddenFromAssistiveTools(bool v);
+
 protected:
     // Every concrete constructor calls this last, once its own state is set.
     void attachPeer();
@@ -99,6 +106,8 @@ private:
     bool enabled_ = true;
     bool tabStop_ = true;
     bool focused_ = false;
+    bool hiddenFromAssistiveTools_ = false;
+    std::string accessibleName_;
     std::string text_;
     std::string hint_;
     Cursor cursor_ = Cursor::Default;

@@ -74,11 +74,33 @@ TStringList& TDirListBox::FileNames()
     return fileNames_;
 }
 
+namespace {
+
+std::string withTrailingSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+std::vector<std::string> sortedListing(const std::string& folder, const std::vector<std::string>& masks)
+{
+    const std::string base = withTrailingSlash(folder);
+    std::vector<std::string> files;
+    for (const std::string& mask : masks)
+        for (const std::string& name : platform::searchDirectory(base, mask))
+            files.push_back(base + name);
+    TStringList listing({});
+    listing.setSorted(true);
+    listing.assign(std::move(files));
+    return listing.entries();
+}
+
 void TDirListBox::List()
 {
-    std::string base = directory();
-    if (base.empty() || base.back() != '/')
-        base += '/';
+    const std::string base = withTrailingSlash(directory());
     std::vector<std::string> files;
     std::vector<std::string> names = platform::searchDirectory(base, Mask);
     // With no match the listing still holds one entry: the folder itself and an empty name.

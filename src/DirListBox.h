@@ -27,6 +27,10 @@ private:
     bool sorted_ = false;
 };
 
+// The full paths of the entries of folder whose names match one of masks, in the order the
+// folder import appends them.
+std::vector<std::string> sortedListing(const std::string& folder, const std::vector<std::string>& masks);
+
 // A directory box that also lists the entries of its current folder matching Mask.
 class TDirListBox : public platform::DirectoryList {
 public:

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "Desktop.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -13,4 +14,5 @@ void createForms(platform::Application& app)
     app.createForm(Form3);
     app.createForm(Form4);
     app.createForm(Form5);
+    connectDesktop(app);
 }

@@ -2,5 +2,6 @@
 
 #include "platform/Application.h"
 
-// Creates the five windows in their order; the video window first, so it is the main window.
+// Creates the five windows in their order, the video window first, so it is the main window;
+// then connects them to the desktop.
 void createForms(platform::Application& app);

@@ -128,6 +128,23 @@ void TForm2::Button1Click()
 
 void TForm2::Button6Click()
 {
+    ClearForFileChoice();
+    OpenDialog1.setFilter(kMovieFilter);
+    if (!OpenDialog1.execute())
+        return;
+    StartChosenFile(OpenDialog1.fileName());
+}
+
+void TForm2::PlayFileAsChosen(const std::string& path)
+{
+    ClearForFileChoice();
+    OpenDialog1.setFilter(kMovieFilter);
+    OpenDialog1.setFileName(path);
+    StartChosenFile(path);
+}
+
+void TForm2::ClearForFileChoice()
+{
     Button3Click();
     Form1->hide();
     try {
@@ -136,15 +153,16 @@ void TForm2::Button6Click()
     }
     Timer2.setInterval(0);
     Form4->ListBox1.clear();
-    OpenDialog1.setFilter(kMovieFilter);
-    if (!OpenDialog1.execute())
-        return;
+}
+
+void TForm2::StartChosenFile(const std::string& path)
+{
     try {
         player().close();
     } catch (...) {
     }
-    player().setFileName(OpenDialog1.fileName());
-    setCaption(OpenDialog1.fileName());
+    player().setFileName(path);
+    setCaption(path);
     Timer3.setInterval(1000);
     Timer1.setInterval(500);
 }

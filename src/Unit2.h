@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -46,7 +47,13 @@ public:
     void Button7Click();  // List
     void Button9Click();  // Set
 
+    // A file given from outside the dialog (dropped on a window) goes the way of a chosen one.
+    void PlayFileAsChosen(const std::string& path);
+
 private:
+    // File, up to the dialog and after it.
+    void ClearForFileChoice();
+    void StartChosenFile(const std::string& path);
     void LoadEntry(int index);
     // Loads entry index, or entry 0 when that fails; returns the index loaded.
     int LoadEntryOrFirst(int index);

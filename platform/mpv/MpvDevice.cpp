@@ -73,6 +73,8 @@ public:
     void play() override;
     void stop() override;
     void seek(int32_t position) override;
+    bool playing() override { return playing_ && !flagProperty("eof-reached"); }
+    double unitsPerSecond() override { return unitsPerSecond_; }
     std::optional<Size> naturalSize() override { return naturalSize_; }
     // The backend places the native window that mpv draws into; with keepaspect=no mpv fills
     // that window, so there is nothing to tell mpv here.

@@ -22,7 +22,9 @@
 
 #include "FileFilter.h"
 #include "MediaSurface.h"
+#include "Mpris.h"
 #include "Peers.h"
+#include "ScreenSaver.h"
 
 namespace platform::qt {
 
@@ -225,6 +227,13 @@ public:
         return openOnSurface(media_, path, display);
     }
 
+    std::unique_ptr<MediaSessionPeer> createMediaSession(MediaSession& session) override
+    {
+        return publishMpris(session);
+    }
+
+    void setScreenSaverInhibited(bool inhibited) override { screenSaver_.set(inhibited); }
+
 private:
     // Qt takes a new modality only while the window is hidden.
     static void setModality(QWidget* window, Qt::WindowModality modality)
@@ -246,6 +255,7 @@ private:
     std::unique_ptr<QApplication> app_;
     MediaFactory media_;
     QTranslator translator_;
+    ScreenSaverInhibitor screenSaver_;
     bool frames_ = false;
     bool quitting_ = false;
     std::map<const Form*, QEventLoop*> modalLoops_;

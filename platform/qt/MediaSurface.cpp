@@ -32,6 +32,8 @@ public:
     void play() override { device_->play(); }
     void stop() override { device_->stop(); }
     void seek(int32_t position) override { device_->seek(position); }
+    bool playing() override { return device_->playing(); }
+    double unitsPerSecond() override { return device_->unitsPerSecond(); }
     std::optional<Size> naturalSize() override { return device_->naturalSize(); }
 
     void setDisplayRect(const Rect& rect) override

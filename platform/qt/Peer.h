@@ -36,8 +36,11 @@ constexpr Property kInitialProperties[] = {
     Property::Geometry, Property::Enabled, Property::Text, Property::Hint, Property::Cursor,
     Property::Color, Property::Checked, Property::Items, Property::ItemIndex, Property::Range,
     Property::Steps, Property::Picture, Property::Directory, Property::Style, Property::Icon,
-    Property::Visible,
+    Property::Accessibility, Property::Shortcuts, Property::Drops, Property::Visible,
 };
+
+// Marks a Qt widget that its window keeps from assistive tools (FormPeer.cpp).
+inline constexpr char kHiddenFromAssistiveTools[] = "kinemoHiddenFromAssistiveTools";
 
 class Peer : public WidgetPeer {
 public:
@@ -86,6 +89,10 @@ protected:
             break;
         case Property::Focus:
             q_->setFocus(Qt::OtherFocusReason);
+            break;
+        case Property::Accessibility:
+            q_->setAccessibleName(qtText(widget_.accessibleName()));
+            q_->setProperty(kHiddenFromAssistiveTools, widget_.hiddenFromAssistiveTools());
             break;
         default:
             break;

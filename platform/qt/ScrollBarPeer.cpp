@@ -27,6 +27,25 @@ public:
 protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 
+    // While focused, the bar keeps its keys from the window's shortcuts.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() == Qt::NoModifier && movesThumb(key->key())) {
+                event->accept();
+                return true;
+            }
+        }
+        return QScrollBar::event(event);
+    }
+
+    static bool movesThumb(int key)
+    {
+        return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_PageUp ||
+               key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+    }
+
     // The keys act as on the program's home platform: Left and Page Up towards the minimum.
     void keyPressEvent(QKeyEvent* event) override
     {

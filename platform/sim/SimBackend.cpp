@@ -177,6 +177,25 @@ std::unique_ptr<MediaDevice> SimBackend::openMedia(const std::string& path, Pane
     return std::make_unique<SimDevice>(*this, path, found->second);
 }
 
+namespace {
+
+// Notes each state the session tells the desktop.
+class SimSessionPeer : public MediaSessionPeer {
+public:
+    explicit SimSessionPeer(std::vector<MediaSessionState>& states) : states_(states) {}
+    void changed(const MediaSessionState& state) override { states_.push_back(state); }
+
+private:
+    std::vector<MediaSessionState>& states_;
+};
+
+}  // namespace
+
+std::unique_ptr<MediaSessionPeer> SimBackend::createMediaSession(MediaSession&)
+{
+    return std::make_unique<SimSessionPeer>(sessionStates_);
+}
+
 // SimDevice
 
 SimDevice::SimDevice(SimBackend& backend, std::string path, const Medium& medium)

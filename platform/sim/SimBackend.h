@@ -74,6 +74,9 @@ public:
     const std::vector<ShownMessage>& messages() const { return messages_; }
     const std::vector<FileDialogCall>& fileDialogs() const { return fileDialogs_; }
     const std::vector<std::string>& problems() const { return problems_; }
+    // What the desktop was told: each state of the media session, each screen saver request.
+    const std::vector<MediaSessionState>& sessionStates() const { return sessionStates_; }
+    const std::vector<bool>& screenSaverRequests() const { return screenSaverRequests_; }
 
     // Backend
     std::unique_ptr<WidgetPeer> createPeer(Widget& widget) override;
@@ -88,6 +91,8 @@ public:
     Rect workArea() override { return workArea_; }
     Margins frameMargins(BorderStyle style) override;
     std::unique_ptr<MediaDevice> openMedia(const std::string& path, Panel& display) override;
+    std::unique_ptr<MediaSessionPeer> createMediaSession(MediaSession& session) override;
+    void setScreenSaverInhibited(bool inhibited) override { screenSaverRequests_.push_back(inhibited); }
 
 private:
     friend class SimTimer;
@@ -119,6 +124,8 @@ private:
     std::vector<ShownMessage> messages_;
     std::vector<FileDialogCall> fileDialogs_;
     std::vector<std::string> problems_;
+    std::vector<MediaSessionState> sessionStates_;
+    std::vector<bool> screenSaverRequests_;
     std::vector<bool> dismissed_;  // one per open message box, innermost last
     bool quitRequested_ = false;
 };
@@ -136,9 +143,10 @@ public:
     void seek(int32_t position) override;
     std::optional<Size> naturalSize() override { return medium_.picture; }
     void setDisplayRect(const Rect& rect) override { displayRect_ = rect; }
+    bool playing() override;
+    double unitsPerSecond() override { return 1000.0 / medium_.msPerFrame; }
 
     const std::string& path() const { return path_; }
-    bool playing();
     Rect displayRect() const { return displayRect_; }
     int seekCount() const { return seekCount_; }
 

@@ -31,6 +31,8 @@ public:
     void play() override {}
     void stop() override {}
     void seek(int32_t) override {}
+    bool playing() override { return false; }
+    double unitsPerSecond() override { return 25; }
     std::optional<platform::Size> naturalSize() override { return picture_; }
     void setDisplayRect(const platform::Rect& rect) override { opening_.drawnAt = rect; }
 

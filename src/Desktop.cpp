@@ -1,0 +1,158 @@
+#include "Desktop.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DirListBox.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit4.h"
+#include "platform/System.h"
+#include "platform/Text.h"
+
+namespace {
+
+using platform::Key;
+using platform::MediaCommand;
+
+// The six kinds the file dialogs offer.
+const std::vector<std::string> kMediaMasks = {"*.AVI", "*.MPG", "*.MPEG", "*.DAT", "*.MOV", "*.MP3"};
+
+bool isMediaFile(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    const std::string name = platform::fileNamePart(path);
+    for (const std::string& mask : kMediaMasks)
+        if (platform::matchesWildcard(name, mask))
+            return true;
+    return false;
+}
+
+bool isFolder(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+// Pause while the device plays, Play otherwise (stopped in place, at the end, closed).
+void playOrPause()
+{
+    if (Form1->MediaPlayer1.playing())
+        Form2->Button8.userClick();
+    else
+        Form2->Button2.userClick();
+}
+
+// The first media file plays as if chosen with File.
+void playDropped(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+        if (isMediaFile(path)) {
+            Form2->PlayFileAsChosen(path);
+            return;
+        }
+}
+
+// Media files are appended in the order given; a folder adds its media files in the order of
+// the folder import. Sub-folders are not entered.
+void appendDropped(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> entries;
+    for (const std::string& path : paths) {
+        if (isFolder(path)) {
+            for (std::string& file : sortedListing(path, kMediaMasks))
+                if (isMediaFile(file))
+                    entries.push_back(std::move(file));
+        } else if (isMediaFile(path)) {
+            entries.push_back(path);
+        }
+    }
+    if (!entries.empty())
+        Form4->ListBox1.addAll(entries);
+}
+
+std::vector<platform::Shortcut> shortcuts()
+{
+    return {
+        {{Key::Space}, playOrPause},
+        {{Key::S}, [] { Form2->Button3.userClick(); }},
+        {{Key::Left}, [] { Form2->TrackBar1.userLineLeft(); }},
+        {{Key::Right}, [] { Form2->TrackBar1.userLineRight(); }},
+        {{Key::PageUp}, [] { Form2->Button4.userClick(); }},
+        {{Key::PageDown}, [] { Form2->Button5.userClick(); }},
+        {{Key::O, true}, [] { Form2->Button6.userClick(); }},
+        {{Key::L, true}, [] { Form2->Button7.userClick(); }},
+        {{Key::Q, true}, [] { Form2->Button1.userClick(); }},
+    };
+}
+
+void runCommand(MediaCommand command)
+{
+    switch (command) {
+    case MediaCommand::Play:
+        Form2->Button2.userClick();
+        break;
+    case MediaCommand::Pause:
+        Form2->Button8.userClick();
+        break;
+    case MediaCommand::PlayPause:
+        playOrPause();
+        break;
+    case MediaCommand::Stop:
+        Form2->Button3.userClick();
+        break;
+    case MediaCommand::Next:
+        Form2->Button5.userClick();
+        break;
+    case MediaCommand::Previous:
+        Form2->Button4.userClick();
+        break;
+    case MediaCommand::Quit:
+        Form2->Button1.userClick();
+        break;
+    }
+}
+
+// The position bar moves as its thumb does when dragged there.
+void moveBarTo(int64_t frame)
+{
+    platform::ScrollBar& bar = Form2->TrackBar1;
+    bar.userThumb(static_cast<int32_t>(std::clamp<int64_t>(frame, bar.min(), bar.max())));
+}
+
+void nameControls()
+{
+    Form2->Button2.setAccessibleName("再生");
+    Form2->Button8.setAccessibleName("一時停止");
+    Form2->Button3.setAccessibleName("停止");
+    Form2->Button9.setAccessibleName("設定");
+    Form2->Button1.setAccessibleName("終了");
+    Form2->Button4.setAccessibleName("前へ");
+    Form2->Button5.setAccessibleName("次へ");
+    Form2->Button6.setAccessibleName("ファイル");
+    Form2->Button7.setAccessibleName("再生リスト");
+    Form2->TrackBar1.setAccessibleName("再生位置");
+    Form2->Edit1.setHiddenFromAssistiveTools(true);
+}
+
+}  // namespace
+
+void connectDesktop(platform::Application& app)
+{
+    Form1->setShortcuts(shortcuts());
+    Form2->setShortcuts(shortcuts());
+    Form1->setDropHandler(playDropped);
+    Form2->setDropHandler(playDropped);
+    Form4->setDropHandler(appendDropped);
+    nameControls();
+    app.createMediaSession(Form1->MediaPlayer1, {
+        .command = runCommand,
+        .seekBy = [](int32_t frames) { moveBarTo(int64_t{Form2->TrackBar1.position()} + frames); },
+        .seekTo = [](int32_t frame) { moveBarTo(frame); },
+        .open = [](const std::string& path) { playDropped({path}); },
+    });
+}

@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""Drops files on the window at a screen point through the X drag-and-drop protocol (XDND),
+as a file manager does. usage: xdnd-drop.py X Y PATH...
+Exits 0 when the target took the drop, 1 when it refused or did not answer."""
+import pathlib
+import sys
+import time
+
+from Xlib import X, Xatom, display, protocol
+
+VERSION = 5
+
+
+def atom(d, name):
+    return d.intern_atom(name)
+
+
+def target_at(d, root, x, y):
+    """The topmost mapped top-level window under (x, y) that speaks XDND."""
+    aware = atom(d, "XdndAware")
+    for window in reversed(root.query_tree().children):
+        attributes = window.get_attributes()
+        if attributes.map_state != X.IsViewable:
+            continue
+        g = window.get_geometry()
+        if not (g.x <= x < g.x + g.width and g.y <= y < g.y + g.height):
+            continue
+        if window.get_full_property(aware, X.AnyPropertyType):
+            return window
+    return None
+
+
+def send(d, target, source, name, data):
+    event = protocol.event.ClientMessage(
+        window=target, client_type=atom(d, name), data=(32, [source.id] + data + [0] * (4 - len(data))))
+    target.send_event(event, event_mask=0)
+    d.flush()
+
+
+def main():
+    x, y = int(sys.argv[1]), int(sys.argv[2])
+    uris = "".join(pathlib.Path(p).absolute().as_uri() + "\r\n" for p in sys.argv[3:]).encode()
+    d = display.Display()
+    root = d.screen().root
+    target = target_at(d, root, x, y)
+    if target is None:
+        print("no drop target at %d,%d" % (x, y), file=sys.stderr)
+        return 1
+    source = root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, event_mask=X.PropertyChangeMask)
+    selection = atom(d, "XdndSelection")
+    uri_list = atom(d, "text/uri-list")
+    copy = atom(d, "XdndActionCopy")
+    source.set_selection_owner(selection, X.CurrentTime)
+    send(d, target, source, "XdndEnter", [VERSION << 24, uri_list, 0, 0])
+    send(d, target, source, "XdndPosition", [0, (x << 16) | y, X.CurrentTime, copy])
+
+    status, finished = atom(d, "XdndStatus"), atom(d, "XdndFinished")
+    deadline = time.monotonic() + 5
+    dropped = False
+    while time.monotonic() < deadline:
+        if not d.pending_events():
+            time.sleep(0.01)
+            continue
+        event = d.next_event()
+        if event.type == X.ClientMessage and event.client_type == status and not dropped:
+            if not event.data[1][1] & 1:
+                print("the target refused the drop", file=sys.stderr)
+                send(d, target, source, "XdndLeave", [0])
+                return 1
+            send(d, target, source, "XdndDrop", [0, X.CurrentTime])
+            dropped = True
+        elif event.type == X.SelectionRequest:
+            requestor = event.requestor
+            prop = event.property or event.target
+            if event.target == uri_list:
+                requestor.change_property(prop, uri_list, 8, uris)
+            else:
+                prop = X.NONE
+            requestor.send_event(protocol.event.SelectionNotify(
+                time=event.time, requestor=requestor, selection=event.selection,
+                target=event.target, property=prop), event_mask=0)
+            d.flush()
+        elif event.type == X.ClientMessage and event.client_type == finished:
+            accepted = VERSION < 5 or event.data[1][1] & 1
+            return 0 if accepted else 1
+    print("the target did not finish the drop", file=sys.stderr)
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

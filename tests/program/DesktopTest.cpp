@@ -1,0 +1,294 @@
+#include <filesystem>
+#include <fstream>
+
+#include "../platform/TemporaryFolder.h"
+#include "Fixture.h"
+
+namespace fs = std::filesystem;
+using platform::Key;
+using platform::KeyChord;
+using platform::MediaCommand;
+using platform::PlaybackStatus;
+
+class DesktopTest : public ProgramTest {
+protected:
+    TemporaryFolder temporary;
+
+    void SetUp() override { launchIdle(); }
+
+    // A real file, so the drop handlers take it, registered as a medium of the simulation.
+    std::string medium(const std::string& name, platform::sim::Medium m = {})
+    {
+        const std::string path = (fs::path(temporary.path()) / name).string();
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path) << "x";
+        sim.addMedium(path, m);
+        return path;
+    }
+
+    // A key on the panel, or on the window given.
+    void press(KeyChord keys, platform::Form* on = nullptr)
+    {
+        (on ? on : static_cast<platform::Form*>(Form2))->userShortcut(keys);
+    }
+
+    platform::MediaSession& session() { return *app->mediaSession(); }
+    PlaybackStatus status() { return session().state().status; }
+};
+
+TEST_F(DesktopTest, ThePanelAndTheVideoWindowTakeTheSameKeysAndTheDialogsNone)
+{
+    const std::vector<KeyChord> table = {{Key::Space}, {Key::S}, {Key::Left}, {Key::Right}, {Key::PageUp},
+                                         {Key::PageDown}, {Key::O, true}, {Key::L, true}, {Key::Q, true}};
+    for (platform::Form* form : std::vector<platform::Form*>{Form1, Form2}) {
+        std::vector<KeyChord> keys;
+        for (const auto& shortcut : form->shortcuts())
+            keys.push_back(shortcut.keys);
+        EXPECT_EQ(keys, table) << form->caption();
+    }
+    EXPECT_TRUE(Form3->shortcuts().empty());
+    EXPECT_TRUE(Form4->shortcuts().empty());
+    EXPECT_TRUE(Form5->shortcuts().empty());
+}
+
+TEST_F(DesktopTest, SpacePausesWhilePlayingAndPlaysOtherwise)
+{
+    const std::string clip = medium("clip.avi", {.length = 500});
+    play(clip);
+    sim.advance(2000);
+    ASSERT_TRUE(device()->playing());
+    press({Key::Space}, Form1);
+    EXPECT_FALSE(device()->playing()) << "as Pause: stopped in place";
+    EXPECT_FALSE(Form2->Timer1.armed());
+    const int32_t at = device()->position();
+    const int width = Form1->width();
+    sim.advance(1000);
+    press({Key::Space});
+    EXPECT_TRUE(device()->playing()) << "as Play: resumes where it stopped";
+    EXPECT_EQ(device()->position(), at);
+    EXPECT_EQ(Form1->width(), width);
+    EXPECT_TRUE(Form2->Timer1.armed());
+
+    sim.advance(30000);
+    ASSERT_EQ(device()->position(), 500);
+    ASSERT_FALSE(device()->playing());
+    press({Key::Space});
+    EXPECT_TRUE(device()->playing()) << "at the end Play starts it again";
+    EXPECT_LT(device()->position(), 10);
+}
+
+TEST_F(DesktopTest, SpaceWithNoFileDoesWhatPlayDoes)
+{
+    const std::string caption = Form2->caption();
+    press({Key::Space});
+    EXPECT_EQ(Form2->caption(), caption);
+    EXPECT_FALSE(Form2->Timer1.armed());
+    EXPECT_TRUE(sim.messages().empty());
+}
+
+TEST_F(DesktopTest, SStopsAndTheArrowsMoveTheBarByItsLineStep)
+{
+    const std::string clip = medium("clip.avi", {.length = 1000});
+    play(clip);
+    sim.advance(4000);
+    Form2->TrackBar1.setLineStep(50);
+    const int32_t bar = Form2->TrackBar1.position();
+    press({Key::Right});
+    EXPECT_EQ(Form2->TrackBar1.position(), bar + 50);
+    EXPECT_EQ(device()->position(), bar + 50) << "the device follows as for the arrow";
+    press({Key::Left}, Form1);
+    press({Key::Left}, Form1);
+    EXPECT_EQ(Form2->TrackBar1.position(), bar - 50);
+    EXPECT_TRUE(device()->playing());
+
+    press({Key::S});
+    EXPECT_EQ(device(), nullptr);
+    EXPECT_FALSE(Form1->visible());
+    EXPECT_EQ(player().fileName(), clip);
+}
+
+TEST_F(DesktopTest, PageUpAndPageDownMoveThroughThePlaylist)
+{
+    const std::string a = medium("a.avi"), b = medium("b.avi"), c = medium("c.avi");
+    setPlaylist({a, b, c});
+    play(a);
+    press({Key::PageDown});
+    EXPECT_EQ(Form2->caption(), "b.avi");
+    EXPECT_EQ(Form2->PlayIndex, 1);
+    press({Key::PageDown}, Form1);
+    EXPECT_EQ(Form2->caption(), "c.avi");
+    press({Key::PageUp});
+    EXPECT_EQ(Form2->caption(), "b.avi");
+    EXPECT_EQ(Form2->PlayIndex, 1);
+}
+
+TEST_F(DesktopTest, ControlKeysChooseAFileOpenTheEditorAndExit)
+{
+    sim.answerFileDialog(std::nullopt);
+    press({Key::O, true});
+    ASSERT_EQ(sim.fileDialogs().size(), 1u);
+    EXPECT_EQ(sim.fileDialogs()[0].filter,
+              "Movie files(*.AVI *.MPG *.MPEG *.DAT *.MOV *.MP3)|*.AVI;*.MPG;*.MPEG;*.DAT;*.MOV;*.MP3");
+
+    bool editorShown = false;
+    sim.script({[&] { editorShown = Form4->isModal(); }, [] { Form4->Button7.userClick(); }});
+    press({Key::L, true});
+    EXPECT_TRUE(editorShown);
+
+    EXPECT_FALSE(app->terminated());
+    press({Key::Q, true}, Form1);
+    EXPECT_TRUE(app->terminated());
+}
+
+TEST_F(DesktopTest, AFileDroppedOnTheVideoWindowOrThePanelPlaysAsIfChosenWithFile)
+{
+    const std::string first = medium("first.avi"), dropped = medium("sub/dropped.mpg");
+    for (platform::Form* target : std::vector<platform::Form*>{Form2, Form1}) {
+        setPlaylist({first});
+        play(first);
+        target->userDrop({temporary.path() + "/missing.avi", dropped});
+        EXPECT_EQ(device(), nullptr) << "File stops what plays";
+        EXPECT_EQ(Form4->ListBox1.count(), 0) << "and empties the playlist";
+        EXPECT_EQ(Form2->caption(), dropped);
+        EXPECT_EQ(Form2->OpenDialog1.fileName(), dropped);
+        sim.advance(1000);
+        ASSERT_NE(device(), nullptr);
+        EXPECT_EQ(device()->path(), dropped);
+        EXPECT_EQ(Form2->caption(), "dropped.mpg");
+    }
+    EXPECT_TRUE(sim.fileDialogs().empty());
+}
+
+TEST_F(DesktopTest, DropsWithoutAMediaFileChangeNothing)
+{
+    const std::string clip = medium("clip.avi");
+    play(clip);
+    std::ofstream(temporary.path() + "/notes.txt") << "x";
+    fs::create_directory(temporary.path() + "/folder.avi");
+    Form2->userDrop({temporary.path() + "/notes.txt", temporary.path() + "/folder.avi"});
+    ASSERT_NE(device(), nullptr);
+    EXPECT_TRUE(device()->playing());
+    EXPECT_FALSE(Form2->Timer3.armed());
+}
+
+TEST_F(DesktopTest, FilesAndFoldersDroppedOnTheEditorAreAppendedInTheFolderImportsOrder)
+{
+    for (const char* name : {"b.AVI", "a.avi", "C.mov", "d.Mp3", "e.mpeg", "notes.txt", "x.avi/inner.avi"})
+        medium(std::string("folder/") + name);
+    const std::string single = medium("single.dat");
+    setPlaylist({"/media/first.mpg"});
+    Form4->userDrop({single, temporary.path() + "/folder", temporary.path() + "/nothing.avi"});
+    const std::string in = temporary.path() + "/folder/";
+    EXPECT_EQ(Form4->ListBox1.items(),
+              (std::vector<std::string>{"/media/first.mpg", single, in + "a.avi", in + "b.AVI", in + "C.mov",
+                                        in + "d.Mp3", in + "e.mpeg"}));
+    EXPECT_EQ(Form4->ListBox1.itemIndex(), -1);
+}
+
+TEST_F(DesktopTest, TheSessionFollowsPlayPauseAndStopAndHoldsOffTheScreenSaverWhileAPicturePlays)
+{
+    const std::string clip = medium("clip.avi", {.length = 250});
+    EXPECT_EQ(status(), PlaybackStatus::Stopped);
+    play(clip);
+    EXPECT_EQ(status(), PlaybackStatus::Playing);
+    EXPECT_EQ(session().state().title, "clip.avi");
+    EXPECT_EQ(session().state().lengthMicroseconds, 10'000'000) << "250 frames of 40 ms";
+    Form2->Button8.userClick();
+    EXPECT_EQ(status(), PlaybackStatus::Paused);
+    Form2->Button2.userClick();
+    Form2->Button3.userClick();
+    EXPECT_EQ(status(), PlaybackStatus::Stopped);
+    EXPECT_EQ(session().state().lengthMicroseconds, std::nullopt);
+    EXPECT_EQ(sim.screenSaverRequests(), (std::vector<bool>{true, false, true, false}));
+
+    const std::string sound = medium("song.mp3", {.length = 5000, .picture = std::nullopt, .msPerFrame = 1});
+    play(sound);
+    EXPECT_EQ(status(), PlaybackStatus::Playing);
+    EXPECT_EQ(sim.screenSaverRequests().size(), 4u) << "sound alone lets the screen blank";
+}
+
+TEST_F(DesktopTest, TheEndOfAFileIsSeenWithoutAnyOtherEvent)
+{
+    const std::string clip = medium("clip.avi", {.length = 100});
+    play(clip);
+    Form2->Button8.userClick();
+    Form2->TrackBar1.userThumb(80);  // the bar plays on from there, with no timer armed
+    ASSERT_EQ(status(), PlaybackStatus::Playing);
+    ASSERT_FALSE(Form2->Timer1.armed());
+    sim.advance(2000);
+    EXPECT_EQ(status(), PlaybackStatus::Paused);
+    EXPECT_EQ(sim.screenSaverRequests().back(), false);
+}
+
+TEST_F(DesktopTest, TheSessionsCommandsAreThePanelsButtons)
+{
+    const std::string a = medium("a.avi", {.length = 1000}), b = medium("b.avi", {.length = 1000});
+    setPlaylist({a, b});
+    play(a);
+    session().userCommand(MediaCommand::PlayPause);
+    EXPECT_FALSE(device()->playing());
+    EXPECT_FALSE(Form2->Timer1.armed());
+    session().userCommand(MediaCommand::PlayPause);
+    EXPECT_TRUE(device()->playing());
+    session().userCommand(MediaCommand::Next);
+    EXPECT_EQ(Form2->caption(), "b.avi");
+    session().userCommand(MediaCommand::Previous);
+    EXPECT_EQ(Form2->caption(), "a.avi");
+
+    const int32_t bar = Form2->TrackBar1.position();
+    session().userSeekBy(4'000'000);
+    EXPECT_EQ(Form2->TrackBar1.position(), bar + 100) << "4 s of 40 ms frames";
+    EXPECT_EQ(device()->position(), bar + 100);
+    session().userSeekTo(2'000'000);
+    EXPECT_EQ(device()->position(), 50);
+    EXPECT_EQ(session().positionMicroseconds(), 2'000'000);
+
+    session().userCommand(MediaCommand::Stop);
+    EXPECT_EQ(device(), nullptr);
+    session().userCommand(MediaCommand::Play);
+    ASSERT_NE(device(), nullptr);
+    session().userCommand(MediaCommand::Pause);
+    EXPECT_FALSE(device()->playing());
+    session().userCommand(MediaCommand::Quit);
+    EXPECT_TRUE(app->terminated());
+}
+
+TEST_F(DesktopTest, NoSessionCommandRunsWhileAModalWindowIsUp)
+{
+    const std::string clip = medium("clip.avi");
+    play(clip);
+    sim.script({[&] { session().userCommand(MediaCommand::Pause); },
+                [&] { session().userSeekBy(2'000'000); },
+                [] { Form4->Button7.userClick(); }});
+    Form2->Button7.userClick();  // List: stops and shows the editor
+    EXPECT_EQ(device(), nullptr);
+    EXPECT_FALSE(Form2->Timer3.armed());
+    session().userOpen(clip);
+    EXPECT_TRUE(Form2->Timer3.armed()) << "with the editor gone the session acts again";
+}
+
+TEST_F(DesktopTest, EndingTheProgramLetsTheScreenBlankAgain)
+{
+    const std::string clip = medium("clip.avi");
+    play(clip);
+    ASSERT_EQ(sim.screenSaverRequests(), std::vector<bool>{true});
+    app.reset();
+    EXPECT_EQ(sim.screenSaverRequests(), (std::vector<bool>{true, false}));
+}
+
+TEST_F(DesktopTest, ThePanelsControlsHaveJapaneseNamesAndTheStepMirrorIsKeptFromAssistiveTools)
+{
+    const std::vector<std::pair<const platform::Widget*, std::string>> names = {
+        {&Form2->Button2, "再生"},     {&Form2->Button8, "一時停止"}, {&Form2->Button3, "停止"},
+        {&Form2->Button9, "設定"},     {&Form2->Button1, "終了"},     {&Form2->Button4, "前へ"},
+        {&Form2->Button5, "次へ"},     {&Form2->Button6, "ファイル"}, {&Form2->Button7, "再生リスト"},
+        {&Form2->TrackBar1, "再生位置"},
+    };
+    for (const auto& [widget, name] : names) {
+        EXPECT_EQ(widget->accessibleName(), name);
+        EXPECT_FALSE(widget->hiddenFromAssistiveTools());
+    }
+    EXPECT_EQ(Form2->Button2.text(), "＞") << "what is drawn stays";
+    EXPECT_TRUE(Form2->Edit1.hiddenFromAssistiveTools());
+    EXPECT_TRUE(Form2->Edit1.tabStop()) << "and stays a tab stop";
+}
