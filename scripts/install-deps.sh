@@ -15,6 +15,14 @@ packages=(
     librsvg2-bin
     dpkg-dev
     file
+    dbus-daemon
+    dbus-bin
+    libglib2.0-bin
+    at-spi2-core
+    python3-pyatspi
+    python3-dbus
+    python3-gi
+    python3-xlib
 )
 
 missing=()

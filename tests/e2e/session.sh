@@ -38,6 +38,11 @@ geometry() {
         grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1
 }
 
+# geometry_is TITLE GEOMETRY: that window is shown with that geometry
+geometry_is() {
+    [ "$(geometry "$1")" = "$2" ]
+}
+
 # window_id TITLE: the X window of the top-level with that title
 window_id() {
     xwininfo -root -children 2>/dev/null | grep -F "\"$1\": (\"kinemo\"" | head -1 | awk '{print $1}'
@@ -105,4 +110,36 @@ status_is() {
 # position_us: the device's position in microseconds
 position_us() {
     mpris_get Position | sed -E 's/.*int64 (-?[0-9]+).*/\1/'
+}
+
+# click TITLE DX DY: a left click at that point of the window
+click() {
+    # shellcheck disable=SC2046
+    xdotool mousemove $(point_in "$1" "$2" "$3") click 1
+}
+
+# hidden TITLE: no window with that title is mapped
+hidden() {
+    ! shown "$1"
+}
+
+# key TITLE KEY...: gives that window the keyboard and presses the keys
+key() {
+    local title=$1
+    shift
+    focus "$title"
+    xdotool key --clearmodifiers "$@"
+}
+
+# make_playlist PANEL-TITLE PATH...: opens the editor with Ctrl+L, drops the paths on its list and
+# closes it with OK
+make_playlist() {
+    local panel=$1
+    shift
+    key "$panel" ctrl+l
+    wait_for 5 shown 再生リスト作成
+    drop 再生リスト作成 100 100 "$@"
+    sleep 0.3
+    click 再生リスト作成 180 272
+    wait_for 5 hidden 再生リスト作成
 }

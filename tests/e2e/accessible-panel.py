@@ -1,0 +1,26 @@
+#!/usr/bin/python3
+"""Prints what assistive tools see of the window titled TITLE of the running Kinemo, over AT-SPI:
+one line per control, "ROLE|NAME|focusable" or "ROLE|NAME|-". usage: accessible-panel.py TITLE"""
+import sys
+
+import pyatspi
+
+
+def main():
+    title = sys.argv[1]
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is None or app.name.lower() != "kinemo":
+            continue
+        for window in app:
+            if window is not None and window.name == title:
+                for control in window:
+                    states = control.getState()
+                    focusable = "focusable" if states.contains(pyatspi.STATE_FOCUSABLE) else "-"
+                    print("%s|%s|%s" % (control.getRoleName(), control.name, focusable))
+                return 0
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Each key of the panel and the video window does what its button does, read from the device's
+# position and state (through the media controls on the test's own session bus) and from the
+# windows shown.
+# usage: dbus-run-session -- keys.sh KINEMO MEDIA-DIR
+KINEMO=$1
+media=$(cd "$2" && pwd)
+source "$(dirname "$0")/session.sh"
+
+start_player "$media/mjpeg.avi"
+wait_for 10 status_is Playing
+wait_for 5 shown mjpeg.avi
+sleep 0.5
+
+# Space: Pause while playing (stopped in place), Play otherwise (on from there).
+key mjpeg.avi space
+wait_for 3 status_is Paused
+before=$(position_us)
+sleep 0.7
+[ "$(position_us)" = "$before" ] || fail "Space did not stop in place"
+key Kinemo space
+wait_for 3 status_is Playing
+sleep 0.7
+[ "$(position_us)" -gt "$before" ] || fail "Space did not play on"
+
+# Right and Left: the position bar's line step, 100 frames (4 s at 25 fps) from where the bar
+# last showed the device, which is up to half a second behind.
+before=$(position_us)
+key mjpeg.avi Right
+sleep 0.2
+moved=$(( $(position_us) - before ))
+[ "$moved" -ge 3000000 ] && [ "$moved" -le 4700000 ] || fail "Right moved by ${moved} us"
+before=$(position_us)
+key Kinemo Left
+sleep 0.2
+moved=$(( $(position_us) - before ))
+[ "$moved" -ge -4700000 ] && [ "$moved" -le -3000000 ] || fail "Left moved by ${moved} us"
+
+# S: Stop closes the file and takes the video window away.
+key mjpeg.avi s
+wait_for 3 status_is Stopped
+wait_for 3 hidden Kinemo
+
+# Ctrl+L: the playlist editor; Page Down and Page Up: the next and the previous entry.
+make_playlist mjpeg.avi "$media/mjpeg.avi" "$media/mpeg4.avi"
+key mjpeg.avi space
+wait_for 5 status_is Playing
+key mjpeg.avi Next
+wait_for 5 shown mpeg4.avi
+key mpeg4.avi Prior
+wait_for 5 shown mjpeg.avi
+
+# Ctrl+O: File stops what plays and opens its dialog ("開く"), left with Escape.
+key mjpeg.avi ctrl+o
+wait_for 5 shown 開く
+wait_for 5 status_is Stopped
+xdotool key Escape
+wait_for 5 hidden 開く
+
+# Ctrl+Q: Exit.
+key mjpeg.avi ctrl+q
+for _ in $(seq 50); do kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$player" 2>/dev/null && fail "Ctrl+Q did not end the program"
+player=""
+echo "keys: Space, Right, Left, S, Ctrl+L, Page Down, Page Up, Ctrl+O and Ctrl+Q do what their buttons do"
