@@ -280,8 +280,10 @@ void ListBox::remove(int index)
 {
     checkIndex(index);
     items_.erase(items_.begin() + index);
-    if (itemIndex_ >= count())
+    if (index == itemIndex_)
         itemIndex_ = -1;
+    else if (index < itemIndex_)
+        --itemIndex_;
     notify(Property::Items);
     notify(Property::ItemIndex);
 }
@@ -312,7 +314,8 @@ void ListBox::setItemIndex(int index)
 
 void ListBox::userSelect(int index)
 {
-    dispatch([this, index] { setItemIndex(index); });
+    if (index >= 0 && index < count())
+        dispatch([this, index] { setItemIndex(index); });
 }
 
 void ListBox::userDoubleClick()
@@ -472,7 +475,7 @@ void DriveList::setDrive(const std::string& mountPoint)
 
 void DriveList::userSelect(int index)
 {
-    if (index < 0 || index >= static_cast<int>(drives_.size()) || index == itemIndex_)
+    if (index < 0 || index >= static_cast<int>(drives_.size()))
         return;
     itemIndex_ = index;
     notify(Property::ItemIndex);
@@ -512,7 +515,16 @@ void DirectoryList::setDirectory(const std::string& path)
 
     directory_ = folder;
     entries_ = std::move(entries);
+    itemIndex_ = depth - 1;
     notify(Property::Directory);
+}
+
+void DirectoryList::userSelect(int entryIndex)
+{
+    if (entryIndex < 0 || entryIndex >= static_cast<int>(entries_.size()) || entryIndex == itemIndex_)
+        return;
+    itemIndex_ = entryIndex;
+    notify(Property::ItemIndex);
 }
 
 void DirectoryList::userOpen(int entryIndex)

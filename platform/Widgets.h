@@ -188,14 +188,17 @@ public:
     const std::string& item(int index) const;
     void add(const std::string& entry);
     void addAll(const std::vector<std::string>& entries);  // one notification for all
+    // The selection stays on its entry: it moves up when an entry before it goes, and is
+    // gone (-1) when its own entry goes.
     void remove(int index);
-    void exchange(int a, int b);
+    void exchange(int a, int b);  // the selection stays at its index
     void clear();  // leaves nothing selected
 
     int itemIndex() const { return itemIndex_; }
     void setItemIndex(int index);  // -1 selects nothing; other out-of-range indices raise Error
 
     std::function<void()> onDblClick;
+    // The user selects an entry; the user has no way to select nothing.
     void userSelect(int index);
     void userDoubleClick();
 
@@ -288,6 +291,8 @@ public:
     const std::string& drive() const;  // mount point of the chosen drive
     void setDrive(const std::string& mountPoint);  // no change event
     std::function<void()> onChange;
+    // Every choice is a change, also of the drive shown: a drive that could not be entered
+    // is tried again.
     void userSelect(int index);
 
 private:
@@ -310,12 +315,16 @@ public:
     // Moves the box there; a folder that can't be entered raises "I/O エラー (%d)" and the box stays.
     void setDirectory(const std::string& path);
     const std::vector<Entry>& entries() const { return entries_; }
-    void userOpen(int entryIndex);  // double-click or Enter
+    // The highlighted entry: the current folder's after every move, then the user's choice.
+    int itemIndex() const { return itemIndex_; }
+    void userSelect(int entryIndex);
+    void userOpen(int entryIndex);  // double-click, or Enter on the highlighted entry
 
 private:
     int itemHeight_;
     std::string directory_;
     std::vector<Entry> entries_;
+    int itemIndex_ = -1;
 };
 
 }  // namespace platform

@@ -4,33 +4,50 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListView>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+
+#include <functional>
 
 namespace platform::qt {
 
 namespace {
 
-// Reads the list box's items in place, so that a whole list shows with one reset.
-class ItemsModel : public QAbstractListModel {
+// A playlist entry can be any text, also megabytes on one line; the view lays out no more
+// than a window could show and elides the rest, while the entry keeps all its bytes.
+constexpr size_t kShownBytes = 1024;
+
+QString shownText(const std::string& text)
+{
+    if (text.size() <= kShownBytes)
+        return qtText(text);
+    size_t cut = kShownBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;  // not inside a UTF-8 sequence
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(cut)) + QChar(0x2026);
+}
+
+// Reads a layer list's rows in place, so that a whole list shows with one reset.
+class RowsModel : public QAbstractListModel {
 public:
-    ItemsModel(const ListBox& box, QObject* parent) : QAbstractListModel(parent), box_(&box) {}
+    using Count = std::function<int()>;
+    using Data = std::function<QVariant(int row, int role)>;
+
+    RowsModel(Count count, Data data, QObject* parent)
+        : QAbstractListModel(parent), count_(std::move(count)), data_(std::move(data))
+    {
+    }
 
     int rowCount(const QModelIndex& parent) const override
     {
-        return parent.isValid() || !box_ ? 0 : box_->count();
+        return parent.isValid() || !attached_ ? 0 : count_();
     }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!box_ || !index.isValid() || index.row() >= box_->count())
+        if (!attached_ || !index.isValid() || index.row() >= count_())
             return {};
-        if (role == Qt::DisplayRole)
-            return qtText(box_->items()[static_cast<size_t>(index.row())]);
-        if (role == Qt::SizeHintRole)
-            return QSize(0, box_->itemHeight());
-        return {};
+        return data_(index.row(), role);
     }
 
     void reload()
@@ -39,49 +56,124 @@ public:
         endResetModel();
     }
 
-    // The list box is going; nothing is read from it any more.
+    // The layer list is going; nothing is read from it any more.
     void detach()
     {
         beginResetModel();
-        box_ = nullptr;
+        attached_ = false;
         endResetModel();
     }
 
 private:
-    const ListBox* box_;
+    Count count_;
+    Data data_;
+    bool attached_ = true;
 };
 
-class ItemsView : public QListView {
+// A list whose selection is the layer's. Qt's own selection rules never act (giving the list
+// the focus selects no row, a click on empty space or a Ctrl+click deselects nothing); the row
+// the user points at or keys to reaches the layer as a choice, and the view then shows the
+// layer's entry, whatever the layer made of the choice.
+template <class Layer>
+class LayerListView : public QListView {
 public:
-    ItemsView(ListBox& box, QWidget* parent) : QListView(parent), box_(box)
+    LayerListView(Layer& layer, QWidget* parent) : QListView(parent), layer_(layer)
     {
         setUniformItemSizes(true);
         setSelectionMode(QAbstractItemView::SingleSelection);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
 
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override
+    void showLayerIndex()
     {
-        QListView::mouseDoubleClickEvent(event);
-        if (event->button() == Qt::LeftButton)
-            box_.userDoubleClick();
+        QItemSelectionModel* selection = selectionModel();
+        const int index = layer_.itemIndex();
+        if (index < 0 || index >= model()->rowCount()) {
+            selection->clear();
+            return;
+        }
+        const QModelIndex item = model()->index(index, 0);
+        selection->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+        scrollTo(item);
     }
 
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex&, const QEvent*) const override
+    {
+        return QItemSelectionModel::NoUpdate;
+    }
+
+    // Qt moves only its cursor row, to the row under a left press or drag or the one a key
+    // leads to; that row is the user's choice.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        QListView::mousePressEvent(event);
+        reportChoice();
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton))
+            return;
+        QListView::mouseMoveEvent(event);
+        reportChoice();
+    }
+
+    // A double-click chooses the row under it first, as its first press does.
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        QListView::mouseDoubleClickEvent(event);
+        reportChoice();
+        doubleClicked(indexAt(event->position().toPoint()).row());
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QListView::keyPressEvent(event);
+        reportChoice();
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QListView::focusInEvent(event);
+        showLayerIndex();
+    }
+
+    virtual void doubleClicked(int row) = 0;
+
+    Layer& layer_;
+
 private:
-    ListBox& box_;
+    void reportChoice()
+    {
+        const QModelIndex chosen = currentIndex();
+        if (chosen.isValid() && chosen.row() != layer_.itemIndex())
+            layer_.userSelect(chosen.row());
+        if (model())
+            showLayerIndex();
+    }
+};
+
+class ItemsView : public LayerListView<ListBox> {
+public:
+    using LayerListView::LayerListView;
+
+protected:
+    // Anywhere on the list, as on the program's home platform.
+    void doubleClicked(int) override { layer_.userDoubleClick(); }
 };
 
 class ListBoxPeer : public Peer {
 public:
-    ListBoxPeer(ListBox& box, ItemsView* q) : Peer(box, q), view_(q), model_(new ItemsModel(box, q))
+    ListBoxPeer(ListBox& box, ItemsView* q)
+        : Peer(box, q), view_(q), model_(new RowsModel([&box] { return box.count(); },
+                                                       [&box](int row, int role) { return itemData(box, row, role); }, q))
     {
         q->setModel(model_);
-        QObject::connect(q->selectionModel(), &QItemSelectionModel::currentChanged, q,
-                         [this, &box](const QModelIndex& current) {
-                             if (!syncing_ && current.isValid())
-                                 box.userSelect(current.row());
-                         });
     }
 
     ~ListBoxPeer() override
@@ -95,13 +187,11 @@ protected:
     {
         switch (what) {
         case Property::Items:
-            syncing_ = true;
             model_->reload();
-            syncing_ = false;
-            showSelection();
+            view_->showLayerIndex();
             break;
         case Property::ItemIndex:
-            showSelection();
+            view_->showLayerIndex();
             break;
         default:
             Peer::show(what);
@@ -111,24 +201,17 @@ protected:
     }
 
 private:
-    void showSelection()
+    static QVariant itemData(const ListBox& box, int row, int role)
     {
-        const int index = as<ListBox>(widget_).itemIndex();
-        syncing_ = true;
-        QItemSelectionModel* selection = view_->selectionModel();
-        if (index < 0) {
-            selection->clear();
-        } else {
-            const QModelIndex item = model_->index(index);
-            selection->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
-            view_->scrollTo(item);
-        }
-        syncing_ = false;
+        if (role == Qt::DisplayRole)
+            return shownText(box.items()[static_cast<size_t>(row)]);
+        if (role == Qt::SizeHintRole)
+            return QSize(0, box.itemHeight());
+        return {};
     }
 
-    QListView* view_;
-    QPointer<ItemsModel> model_;
-    bool syncing_ = false;
+    ItemsView* view_;
+    QPointer<RowsModel> model_;
 };
 
 class ComboBoxPeer : public TypedTextPeer<ComboBox> {
@@ -140,6 +223,18 @@ public:
         for (const std::string& item : combo.items())
             q->addItem(qtText(item));
         QObject::connect(q, &QComboBox::activated, q, [&combo](int index) { combo.userSelect(index); });
+    }
+
+protected:
+    // The list's row follows the text, so that the arrow keys move on from the item shown.
+    void show(Property what) override
+    {
+        if (what == Property::Text) {
+            auto* combo = static_cast<QComboBox*>(q_.data());
+            const QSignalBlocker blocker(combo);
+            combo->setCurrentIndex(combo->findText(qtText(widget_.text()), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        }
+        TypedTextPeer::show(what);
     }
 
 private:
@@ -206,71 +301,90 @@ public:
     }
 };
 
-class FolderView : public QListWidget {
+class FolderView : public LayerListView<DirectoryList> {
 public:
-    FolderView(DirectoryList& list, QWidget* parent) : QListWidget(parent), list_(list)
+    FolderView(DirectoryList& list, QWidget* parent) : LayerListView(list, parent)
     {
-        setUniformItemSizes(true);
         setItemDelegate(new DepthDelegate(this));
     }
 
 protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override
+    void doubleClicked(int row) override
     {
-        QListWidget::mouseDoubleClickEvent(event);
-        const int row = indexAt(event->position().toPoint()).row();
-        if (event->button() == Qt::LeftButton && row >= 0)
-            list_.userOpen(row);
+        if (row >= 0)
+            layer_.userOpen(row);
     }
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0)
-            list_.userOpen(currentRow());
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            layer_.userOpen(layer_.itemIndex());
         else
-            QListWidget::keyPressEvent(event);
+            LayerListView::keyPressEvent(event);
     }
-
-private:
-    DirectoryList& list_;
 };
 
 class DirectoryListPeer : public Peer {
 public:
-    DirectoryListPeer(DirectoryList& list, FolderView* q) : Peer(list, q), view_(q) {}
+    DirectoryListPeer(DirectoryList& list, FolderView* q)
+        : Peer(list, q),
+          view_(q),
+          model_(new RowsModel([&list] { return static_cast<int>(list.entries().size()); },
+                               [this](int row, int role) { return entryData(row, role); }, q)),
+          open_(q->style()->standardIcon(QStyle::SP_DirOpenIcon)),
+          closed_(q->style()->standardIcon(QStyle::SP_DirClosedIcon))
+    {
+        q->setModel(model_);
+    }
+
+    ~DirectoryListPeer() override
+    {
+        if (model_)
+            model_->detach();
+    }
 
 protected:
     void show(Property what) override
     {
-        if (what == Property::Directory)
-            showEntries();
-        else
+        switch (what) {
+        case Property::Directory:
+            model_->reload();
+            view_->showLayerIndex();
+            break;
+        case Property::ItemIndex:
+            view_->showLayerIndex();
+            break;
+        default:
             Peer::show(what);
+            break;
+        }
         showTabStop();
     }
 
 private:
-    void showEntries()
+    // The current folder and its ancestors show open, its sub-folders closed.
+    QVariant entryData(int row, int role) const
     {
         const auto& list = as<DirectoryList>(widget_);
-        const QIcon open = view_->style()->standardIcon(QStyle::SP_DirOpenIcon);
-        const QIcon closed = view_->style()->standardIcon(QStyle::SP_DirClosedIcon);
-        view_->clear();
-        bool pastCurrent = false;
-        int currentRow = -1;
-        for (const DirectoryList::Entry& entry : list.entries()) {
-            auto* item = new QListWidgetItem(pastCurrent ? closed : open, qtText(entry.name), view_);
-            item->setData(kDepthRole, entry.depth);
-            item->setSizeHint(QSize(0, list.itemHeight()));
-            if (entry.current) {
-                currentRow = view_->row(item);
-                pastCurrent = true;
-            }
+        const DirectoryList::Entry& entry = list.entries()[static_cast<size_t>(row)];
+        switch (role) {
+        case Qt::DisplayRole:
+            return qtText(entry.name);
+        case Qt::DecorationRole:
+            return entry.depth == row ? open_ : closed_;
+        case Qt::SizeHintRole:
+            return QSize(0, list.itemHeight());
+        case kDepthRole:
+            return entry.depth;
+        default:
+            return {};
         }
-        view_->setCurrentRow(currentRow);
     }
 
-    QListWidget* view_;
+    FolderView* view_;
+    QPointer<RowsModel> model_;
+    QIcon open_;
+    QIcon closed_;
 };
 
 }  // namespace

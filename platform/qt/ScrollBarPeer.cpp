@@ -1,28 +1,28 @@
 #include "Peer.h"
 
 #include <QKeyEvent>
-#include <QProxyStyle>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
 
 namespace platform::qt {
 
 namespace {
 
-// A click in the trough moves by the page step on every platform theme.
-class PagingStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_ScrollBar_LeftClickAbsolutePosition)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
+// Holding the mouse in the trough pages towards the pointer and stops once the thumb has
+// reached it, one page step per repeat; Qt's own trough repeat measures its stop in Qt's page
+// step, which here is 0 (the thumb's size), and would run on to the end.
 class LayerScrollBar : public QScrollBar {
 public:
-    explicit LayerScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+    explicit LayerScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent)
+    {
+        repeat_.callOnTimeout(this, [this] {
+            repeat_.setInterval(kRepeatMs);
+            pageTowardsPointer();
+        });
+    }
 
 protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
@@ -44,6 +44,37 @@ protected:
     {
         return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_PageUp ||
                key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const QStyle::SubControl part = partAt(event->position().toPoint());
+        if (event->button() != Qt::LeftButton || (part != QStyle::SC_ScrollBarAddPage && part != QStyle::SC_ScrollBarSubPage)) {
+            QScrollBar::mousePressEvent(event);
+            return;
+        }
+        pagedPart_ = part;
+        pointer_ = event->position().toPoint();
+        pageTowardsPointer();
+        repeat_.start(kFirstRepeatMs);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (pagedPart_ == QStyle::SC_None)
+            QScrollBar::mouseMoveEvent(event);
+        else
+            pointer_ = event->position().toPoint();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (pagedPart_ == QStyle::SC_None) {
+            QScrollBar::mouseReleaseEvent(event);
+        } else if (event->button() == Qt::LeftButton) {
+            repeat_.stop();
+            pagedPart_ = QStyle::SC_None;
+        }
     }
 
     // The keys act as on the program's home platform: Left and Page Up towards the minimum.
@@ -73,15 +104,37 @@ protected:
             break;
         }
     }
+
+private:
+    // Qt's own delays for a held scroll bar.
+    static constexpr int kFirstRepeatMs = 500;
+    static constexpr int kRepeatMs = 50;
+
+    QStyle::SubControl partAt(QPoint point) const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, point, this);
+    }
+
+    // While the thumb covers the pointer or has passed it, nothing moves; moving the pointer on
+    // along the trough goes on paging.
+    void pageTowardsPointer()
+    {
+        if (partAt(pointer_) != pagedPart_)
+            return;
+        triggerAction(pagedPart_ == QStyle::SC_ScrollBarAddPage ? SliderPageStepAdd : SliderPageStepSub);
+    }
+
+    QTimer repeat_;
+    QStyle::SubControl pagedPart_ = QStyle::SC_None;
+    QPoint pointer_;
 };
 
 class ScrollBarPeer : public Peer {
 public:
     ScrollBarPeer(ScrollBar& bar, LayerScrollBar* q) : Peer(bar, q), bar_(q)
     {
-        auto* style = new PagingStyle;
-        style->setParent(q);
-        q->setStyle(style);
         q->setContextMenuPolicy(Qt::NoContextMenu);
         q->setPageStep(0);  // page size 0: the thumb has its smallest size
         QObject::connect(q, &QAbstractSlider::actionTriggered, q, [this](int action) { userAction(action); });

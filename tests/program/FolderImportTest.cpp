@@ -138,4 +138,10 @@ TEST_F(FolderImportTest, ADriveThatCantBeEnteredIsReportedAndTheBoxStays)
     EXPECT_EQ(sim.messages()[0].kind, platform::MessageKind::ErrorReport);
     EXPECT_EQ(Form5->DirListBox1.directory(), folder.string());
     EXPECT_EQ(drives.drive(), gone);
+
+    std::filesystem::create_directory(gone);
+    sim.script({[&] { drives.userSelect(static_cast<int>(position)); }, [] { Form5->Button1.userClick(); }});
+    Form4->Button9.userClick();
+    EXPECT_EQ(messageTexts().size(), 1u);
+    EXPECT_EQ(Form5->DirListBox1.directory(), gone) << "the drive chosen again is entered";
 }

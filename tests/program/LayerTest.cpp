@@ -157,6 +157,42 @@ TEST_F(LayerTest, RadioButtonsWithOneParentFormAGroup)
     EXPECT_TRUE(elsewhere.checked());
 }
 
+TEST_F(LayerTest, ListBoxSelectionStaysOnItsEntry)
+{
+    platform::Form form(platform::BorderStyle::Dialog, 100, 100, "form");
+    platform::ListBox list(&form, 0, 0, 50, 50, 12);
+    struct RemoveCase {
+        int selected;
+        int removed;
+        int selectedAfter;
+    };
+    const RemoveCase cases[] = {{2, 0, 1}, {2, 1, 1}, {2, 2, -1}, {2, 3, 2}, {0, 0, -1}, {-1, 1, -1}, {3, 3, -1}};
+    for (const RemoveCase& c : cases) {
+        list.clear();
+        list.addAll({"a", "b", "c", "d"});
+        list.setItemIndex(c.selected);
+        list.remove(c.removed);
+        EXPECT_EQ(list.itemIndex(), c.selectedAfter) << c.selected << " selected, " << c.removed << " removed";
+    }
+    list.userSelect(-1);
+    list.userSelect(3);
+    EXPECT_EQ(list.itemIndex(), -1) << "the user selects entries only";
+    list.userSelect(1);
+    EXPECT_EQ(list.itemIndex(), 1);
+}
+
+TEST_F(LayerTest, DriveChosenAgainIsAChangeAgain)
+{
+    platform::Form form(platform::BorderStyle::Dialog, 100, 100, "form");
+    platform::DriveList drives(&form, 0, 0, 50, 20);
+    int changes = 0;
+    drives.onChange = [&] { ++changes; };
+    drives.userSelect(drives.itemIndex());
+    drives.userSelect(drives.itemIndex());
+    drives.userSelect(static_cast<int>(drives.drives().size()));
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(LayerTest, EditRunsItsChangeHandlerOnlyWhenTheTextChanges)
 {
     platform::Form form(platform::BorderStyle::Dialog, 100, 100, "form");

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
-#include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,18 +133,20 @@ TEST_F(ControlsTest, DirectoryListIndentsByDepthAndOpensOnDoubleClick)
     ShownForm form;
     platform::DirectoryList folders(&form, 6, 24, 286, 178, 16);
     folders.setDirectory(base);
-    auto* view = qt<QListWidget>(folders);
-    ASSERT_EQ(view->count(), static_cast<int>(folders.entries().size()));
-    const int last = view->count() - 1;
-    EXPECT_EQ(view->item(last)->text(), QStringLiteral("movies"));
-    EXPECT_EQ(view->item(last)->data(Qt::UserRole).toInt(), folders.entries().back().depth);
-    EXPECT_TRUE(folders.entries()[static_cast<size_t>(view->currentRow())].current);
+    auto* view = qt<QListView>(folders);
+    QAbstractItemModel* rows = view->model();
+    ASSERT_EQ(rows->rowCount(), static_cast<int>(folders.entries().size()));
+    const QModelIndex last = rows->index(rows->rowCount() - 1, 0);
+    EXPECT_EQ(last.data().toString(), QStringLiteral("movies"));
+    EXPECT_EQ(last.data(Qt::UserRole).toInt(), folders.entries().back().depth);
+    EXPECT_TRUE(folders.entries()[static_cast<size_t>(view->currentIndex().row())].current);
 
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(last)).center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(last).center());
     EXPECT_EQ(folders.directory(), base + "/movies");
-    EXPECT_EQ(view->item(view->count() - 1)->text(), QStringLiteral("old"));
+    EXPECT_EQ(rows->index(rows->rowCount() - 1, 0).data().toString(), QStringLiteral("old"));
 
-    view->setCurrentRow(view->count() - 1);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(folders.itemIndex(), rows->rowCount() - 1);
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_EQ(folders.directory(), base + "/movies/old");
 }

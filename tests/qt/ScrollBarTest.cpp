@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "QtFixture.h"
 #include "platform/Form.h"
@@ -22,6 +23,23 @@ public:
     }
 
     // Where a part of the bar is on the screen now.
+    QRect rectOf(QStyle::SubControl part)
+    {
+        QScrollBar* q = qt<QScrollBar>(bar);
+        QStyleOptionSlider option;
+        option.initFrom(q);
+        option.subControls = QStyle::SC_All;
+        option.orientation = Qt::Horizontal;
+        option.state |= QStyle::State_Horizontal;
+        option.minimum = q->minimum();
+        option.maximum = q->maximum();
+        option.sliderPosition = q->sliderPosition();
+        option.sliderValue = q->value();
+        option.singleStep = q->singleStep();
+        option.pageStep = q->pageStep();
+        return q->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, q);
+    }
+
     QPoint centreOf(QStyle::SubControl part)
     {
         QScrollBar* q = qt<QScrollBar>(bar);
@@ -124,6 +142,62 @@ TEST_F(ScrollBarTest, DraggingTheThumbMovesThePositionWithIt)
     QTest::mouseRelease(q, Qt::LeftButton, {}, QPoint(q->width() * 2, grab.y()));
     EXPECT_EQ(bar.position(), 1000);
     EXPECT_EQ(changes, 2);
+}
+
+// Holding the mouse in the trough pages towards the pointer, one page step per repeat, and
+// stops once the thumb is under the pointer; moving the pointer on goes on paging.
+TEST_F(ScrollBarTest, HeldTroughStopsUnderThePointer)
+{
+    struct HoldCase {
+        const char* name;
+        int32_t start;
+        double pressedAt;  // share of the bar's width
+        double movedTo;
+        int32_t step;
+    };
+    const HoldCase cases[] = {
+        {"right of the thumb", 0, 0.5, 0.8, 5000},
+        {"left of the thumb", 100000, 0.6, 0.25, -5000},
+    };
+    QScrollBar* q = qt<QScrollBar>(bar);
+    bar.setMax(100000);
+    bar.setPageStep(5000);
+    std::vector<int32_t> seen;
+    bar.onChange = [&] { seen.push_back(bar.position()); };
+    for (const HoldCase& c : cases) {
+        bar.setPosition(c.start);
+        seen.clear();
+        const auto pointAt = [&](double share) { return QPoint(static_cast<int>(q->width() * share), q->height() / 2); };
+        const auto waitUntilUnder = [&](QPoint pointer) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return rectOf(QStyle::SC_ScrollBarSlider).contains(pointer); }, 10000))
+                << c.name << ": the thumb reached the pointer";
+            const size_t stopped = seen.size();
+            QTest::qWait(300);  // six repeats' time
+            EXPECT_EQ(seen.size(), stopped) << c.name << ": the thumb stopped under the pointer";
+            EXPECT_TRUE(rectOf(QStyle::SC_ScrollBarSlider).contains(pointer)) << c.name;
+        };
+
+        const QPoint pressed = pointAt(c.pressedAt);
+        QTest::mousePress(q, Qt::LeftButton, {}, pressed);
+        waitUntilUnder(pressed);
+        const size_t firstStop = seen.size();
+        EXPECT_GT(firstStop, 3u) << c.name;
+
+        const QPoint moved = pointAt(c.movedTo);
+        QTest::mouseMove(q, moved);
+        waitUntilUnder(moved);
+        EXPECT_GT(seen.size(), firstStop + 2) << c.name;
+        QTest::mouseRelease(q, Qt::LeftButton, {}, moved);
+
+        int32_t previous = c.start;
+        for (int32_t position : seen) {
+            EXPECT_EQ(position - previous, c.step) << c.name << ": one page step per repeat";
+            previous = position;
+        }
+        EXPECT_EQ(q->value(), bar.position()) << c.name;
+        EXPECT_GT(bar.position(), bar.min()) << c.name;
+        EXPECT_LT(bar.position(), bar.max()) << c.name;
+    }
 }
 
 TEST_F(ScrollBarTest, ProgramChangesShowWithoutFeedingBack)
