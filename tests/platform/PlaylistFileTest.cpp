@@ -7,8 +7,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -207,23 +214,27 @@ TEST(PlaylistFile, FailedSaveChangesNothing)
 
 TEST(PlaylistFile, WriteThatRunsOutOfSpaceKeepsTheOldFile)
 {
-    TemporaryFolder folder;
-    const std::string path = folder / "list.VFL";
-    writeBytes(path, "old\r\n");
-    const std::vector<std::string> before = listing(folder.path());
+    for (const bool hardLinked : {false, true}) {
+        TemporaryFolder folder;
+        const std::string path = folder / "list.VFL";
+        writeBytes(path, "old\r\n");
+        if (hardLinked)
+            fs::create_hard_link(path, folder / "other name.VFL");
+        const std::vector<std::string> before = listing(folder.path());
 
-    // A file size limit fails the write the way a full disk does, root or not.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    expectCreateError(path, {"an entry longer than sixteen bytes"});
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
+        // A file size limit fails the write the way a full disk does, root or not.
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        expectCreateError(path, {"an entry longer than sixteen bytes"});
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
 
-    EXPECT_EQ(listing(folder.path()), before);
+        EXPECT_EQ(listing(folder.path()), before) << (hardLinked ? "hard-linked" : "one name");
+    }
 }
 
 TEST(PlaylistFile, UnsavableEntryWritesNothing)
@@ -240,6 +251,228 @@ TEST(PlaylistFile, UnsavableEntryWritesNothing)
         }
         EXPECT_EQ(listing(folder.path()), before);
     }
+}
+
+}  // namespace
+
+namespace {
+
+void expectOpenError(const std::string& path)
+{
+    try {
+        platform::readPlaylistFile(path);
+        ADD_FAILURE() << path;
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.what(), "ファイル " + path + " は開けません");
+    }
+}
+
+struct stat statusOf(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Saves as a user without root's power over permissions: when the tests run as root, in a
+// child that drops to an unprivileged user. Gives the error text, empty when it saved.
+std::string saveUnprivileged(const std::string& path, const Entries& entries, const std::string& temporaryFolder)
+{
+    const auto save = [&]() -> std::string {
+        ::setenv("TMPDIR", temporaryFolder.c_str(), 1);
+        try {
+            platform::writePlaylistFile(path, entries);
+            return {};
+        } catch (const platform::Error& e) {
+            return e.what();
+        }
+    };
+    if (::geteuid() != 0) {
+        const std::string result = save();
+        ::unsetenv("TMPDIR");
+        return result;
+    }
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const std::string result = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0
+                                       ? save()
+                                       : "could not drop privileges";
+        [[maybe_unused]] const ssize_t ignored = ::write(channel[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string result;
+    char buffer[512];
+    ssize_t got;
+    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        result.append(buffer, static_cast<size_t>(got));
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    return result;
+}
+
+// A folder everyone may enter and write, as an unprivileged saver needs.
+struct SharedFolder {
+    TemporaryFolder folder;
+    SharedFolder()
+    {
+        fs::permissions(folder.path(), fs::perms::all);
+        fs::create_directory(folder / "tmp");
+        fs::permissions(folder / "tmp", fs::perms::all);
+    }
+    std::string operator/(std::string_view name) const { return folder / name; }
+};
+
+// Each of these must be refused at once; the test's timeout stands for "at once".
+TEST(PlaylistFileRefusal, OnlyARegularFileWithinTheBoundIsRead)
+{
+    TemporaryFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo.VFL").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "zero.VFL");
+    fs::create_directory(folder / "folder.VFL");
+    writeBytes(folder / "huge.VFL", "");
+    fs::resize_file(folder / "huge.VFL", platform::kPlaylistFileLimit + 1);  // sparse: quick
+    for (const char* name : {"fifo.VFL", "zero.VFL", "folder.VFL", "huge.VFL"})
+        expectOpenError(folder / name);
+
+    writeBytes(folder / "at-the-bound.VFL", "a\r\nb\r\n");
+    fs::resize_file(folder / "at-the-bound.VFL", platform::kPlaylistFileLimit);
+    EXPECT_EQ(platform::readPlaylistFile(folder / "at-the-bound.VFL"), (Entries{"a", "b"}));
+}
+
+TEST(PlaylistFile, SaveKeepsTheModeAndTheOwner)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "list.VFL";
+    writeBytes(path, "old\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    }
+    platform::writePlaylistFile(path, {"new"});
+    EXPECT_EQ(readBytes(path), "new\r\n");
+    const struct stat saved = statusOf(path);
+    EXPECT_EQ(saved.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_EQ(saved.st_uid, kNobody);
+        EXPECT_EQ(saved.st_gid, kNobody);
+    }
+
+    const mode_t mask = ::umask(022);
+    platform::writePlaylistFile(folder / "new.VFL", {"new"});
+    ::umask(mask);
+    EXPECT_EQ(statusOf(folder / "new.VFL").st_mode & 07777, 0644u) << "a new file as any new file";
+}
+
+TEST(PlaylistFile, ANameOf254BytesSaves)
+{
+    TemporaryFolder folder;
+    const std::string name = std::string(250, 'n') + ".VFL";
+    platform::writePlaylistFile(folder / name, {"a"});
+    platform::writePlaylistFile(folder / name, {"b"});
+    EXPECT_EQ(readBytes(folder / name), "b\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+TEST(PlaylistFile, AHardLinkedFileIsWrittenInPlace)
+{
+    TemporaryFolder folder;
+    writeBytes(folder / "a.VFL", "old\r\n");
+    fs::create_hard_link(folder / "a.VFL", folder / "b.VFL");
+    const ino_t inode = statusOf(folder / "a.VFL").st_ino;
+    platform::writePlaylistFile(folder / "a.VFL", {"new", "longer than the old content"});
+    for (const char* name : {"a.VFL", "b.VFL"}) {
+        EXPECT_EQ(readBytes(folder / name), "new\r\nlonger than the old content\r\n") << name;
+        EXPECT_EQ(statusOf(folder / name).st_ino, inode) << name;
+    }
+    platform::writePlaylistFile(folder / "b.VFL", {"x"});
+    EXPECT_EQ(readBytes(folder / "a.VFL"), "x\r\n") << "shorter content leaves nothing of the old";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+}
+
+TEST(PlaylistFile, AFileInAReadOnlyFolderIsWrittenInPlace)
+{
+    SharedFolder shared;
+    const std::string folder = shared / "read-only";
+    fs::create_directory(folder);
+    writeBytes(folder + "/list.VFL", "old\r\n");
+    fs::permissions(folder + "/list.VFL", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+    const ino_t inode = statusOf(folder + "/list.VFL").st_ino;
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    EXPECT_EQ(saveUnprivileged(folder + "/list.VFL", {"new"}, shared / "tmp"), "");
+    EXPECT_EQ(readBytes(folder + "/list.VFL"), "new\r\n");
+    EXPECT_EQ(statusOf(folder + "/list.VFL").st_ino, inode);
+    EXPECT_TRUE(fs::is_empty(shared / "tmp")) << "the copy of the old bytes is gone";
+
+    EXPECT_EQ(saveUnprivileged(folder + "/new.VFL", {"new"}, shared / "tmp"),
+              "ファイル " + folder + "/new.VFL を作成できません");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    fs::permissions(folder, fs::perms::owner_all);
+}
+
+TEST(PlaylistFile, AnOwnerANewFileCouldNotKeepStays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a file owned by another user";
+    SharedFolder shared;
+    const std::string path = shared / "list.VFL";
+    writeBytes(path, "old\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    EXPECT_EQ(saveUnprivileged(path, {"new"}, shared / "tmp"), "");
+    EXPECT_EQ(readBytes(path), "new\r\n");
+    EXPECT_EQ(statusOf(path).st_uid, 0u);
+    EXPECT_EQ(statusOf(path).st_mode & 07777, 0666u);
+}
+
+TEST(PlaylistFile, ATemporaryFileLeftByAKilledSaveGoesWithTheNextSave)
+{
+    TemporaryFolder folder;
+    writeBytes(folder / ".kinemo-save-Ab12Cd", "left by a killed save");
+    writeBytes(folder / ".kinemo-save-InUse1", "a save running now");
+    writeBytes(folder / ".kinemo-save-notes.txt", "not ours");
+    const int inUse = ::open((folder / ".kinemo-save-InUse1").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
+
+    platform::writePlaylistFile(folder / "list.VFL", {"a"});
+    ::close(inUse);
+    EXPECT_FALSE(fs::exists(folder / ".kinemo-save-Ab12Cd"));
+    EXPECT_TRUE(fs::exists(folder / ".kinemo-save-InUse1"));
+    EXPECT_TRUE(fs::exists(folder / ".kinemo-save-notes.txt"));
+    EXPECT_EQ(readBytes(folder / "list.VFL"), "a\r\n");
+}
+
+TEST(PlaylistFile, ADanglingLinkGetsItsFile)
+{
+    TemporaryFolder folder;
+    fs::create_directory(folder / "lists");
+    fs::create_symlink("lists/new.VFL", folder / "relative.VFL");
+    fs::create_symlink(folder / "lists/absolute.VFL", folder / "absolute.VFL");
+    fs::create_symlink("relative.VFL", folder / "chain.VFL");
+    const std::pair<const char*, const char*> cases[] = {
+        {"relative.VFL", "lists/new.VFL"}, {"absolute.VFL", "lists/absolute.VFL"}, {"chain.VFL", "lists/new.VFL"}};
+    for (const auto& [link, file] : cases) {
+        platform::writePlaylistFile(folder / link, {link});
+        EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
+        EXPECT_EQ(readBytes(folder / file), std::string(link) + "\r\n") << link;
+    }
+}
+
+TEST(PlaylistFile, SaveRefusesAFifoAndLeavesIt)
+{
+    TemporaryFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo.VFL").c_str(), 0600), 0);
+    expectCreateError(folder / "fifo.VFL", {"a"});
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo.VFL"));
 }
 
 }  // namespace

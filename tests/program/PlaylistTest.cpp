@@ -1,5 +1,7 @@
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "../platform/TemporaryFolder.h"
 #include "Fixture.h"
 
@@ -328,13 +330,25 @@ TEST_F(PlaylistFileTest, FailuresAreReportedAndThePlaylistStays)
 {
     setPlaylist({"/media/a.avi"});
     const std::string missing = (folder / "missing.VFL").string();
-    sim.answerFileDialog(missing);
-    Form4->Button5.userClick();
+    const std::string fifo = (folder / "fifo.VFL").string();
+    const std::string device = (folder / "zero.VFL").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", device);
+    std::vector<std::string> expected;
+    for (const std::string& unreadable : {missing, fifo, device}) {
+        sim.answerFileDialog(unreadable);
+        Form4->Button5.userClick();
+        expected.push_back("ファイル " + unreadable + " は開けません");
+    }
     const std::string unwritable = (folder / "no-such-folder" / "list.VFL").string();
     sim.answerFileDialog(unwritable);
     Form4->Button6.userClick();
-    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"ファイル " + missing + " は開けません",
-                                                        "ファイル " + unwritable + " を作成できません"}));
+    expected.push_back("ファイル " + unwritable + " を作成できません");
+    EXPECT_EQ(messageTexts(), expected);
     EXPECT_EQ(sim.messages().back().kind, platform::MessageKind::ErrorReport);
     EXPECT_EQ(Form4->ListBox1.items(), std::vector<std::string>{"/media/a.avi"});
+
+    sim.answerFileDialog((folder / "list").string());
+    Form4->Button6.userClick();
+    EXPECT_EQ(readBytes((folder / "list.VFL").string()), "/media/a.avi\r\n") << "the editor goes on working";
 }
