@@ -18,7 +18,7 @@ constexpr const char* kUsage =
     "\n"
     "  -h, --help   この説明を表示して終了します。\n"
     "               Show this help and exit.\n"
-    "  --version    版数と Qt、libmpv の版数を表示して終了します。\n"
+    "  --version    バージョンと、Qt および libmpv のバージョンを表示して終了します。\n"
     "               Show the version, and those of Qt and libmpv, and exit.\n"
     "  --           これより後の引数はすべてファイル名です。\n"
     "               Every argument after it is a file name.\n"

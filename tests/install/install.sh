@@ -39,7 +39,10 @@ metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
 appstreamcli validate --no-net "$metainfo" >"$work/appstream" 2>&1 || { cat "$work/appstream" >&2; fail "appstreamcli validate"; }
 grep -q '<summary xml:lang="ja">' "$metainfo" || fail "no Japanese summary"
 grep -q '<launchable type="desktop-id">kinemo.desktop</launchable>' "$metainfo" || fail "no launchable"
-grep -q '<image type="source" width="800" height="600">https://' "$metainfo" || fail "no screenshot"
+# The screenshot that is published for it has the size the metainfo gives.
+size=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">https://.*|\1x\2|p' "$metainfo")
+[ -n "$size" ] || fail "no screenshot"
+[ "$(identify -format '%wx%h' "$here/../../resources/screenshot.png")" = "$size" ] || fail "the screenshot is not $size"
 
 # The icons: each hicolor size as large as its folder says, and the scalable one.
 for size in 16 22 24 32 48 64 128 256; do
