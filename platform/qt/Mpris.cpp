@@ -11,8 +11,6 @@
 #include <QUrl>
 #include <QVariantMap>
 
-#include <optional>
-
 namespace platform::qt {
 
 namespace {
@@ -120,16 +118,15 @@ public:
         const QList<QVariant> args = message.arguments();
         if (interface == kPropertiesInterface)
             return answerProperties(message, connection);
-        if (interface == kRootInterface || (interface.isEmpty() && (member == QLatin1String("Raise") ||
-                                                                    member == QLatin1String("Quit")))) {
+        if (interface == kRootInterface) {
             if (member == QLatin1String("Quit"))
                 later([this] { session_.userCommand(MediaCommand::Quit); });
-            else if (member != QLatin1String("Raise"))
+            else if (member != QLatin1String("Raise"))  // the windows stay where they are
                 return false;
             connection.send(message.createReply());
             return true;
         }
-        if (interface != kPlayerInterface && !interface.isEmpty())
+        if (interface != kPlayerInterface)
             return false;
         static const std::pair<const char*, MediaCommand> commands[] = {
             {"Play", MediaCommand::Play},           {"Pause", MediaCommand::Pause},
@@ -163,13 +160,6 @@ public:
 
     void changed(const MediaSessionState& state) override
     {
-        const bool first = !shown_;
-        if (!first && state.status == shown_->status && state.path == shown_->path &&
-            state.lengthMicroseconds == shown_->lengthMicroseconds && state.track == shown_->track)
-            return;
-        shown_ = state;
-        if (first)
-            return;
         QDBusMessage signal =
             QDBusMessage::createSignal(kObjectPath, kPropertiesInterface, QStringLiteral("PropertiesChanged"));
         signal.setArguments({kPlayerInterface,
@@ -250,7 +240,6 @@ private:
     MediaSession& session_;
     QDBusConnection bus_;
     QString name_;
-    std::optional<MediaSessionState> shown_;
 };
 
 }  // namespace

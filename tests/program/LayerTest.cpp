@@ -247,3 +247,61 @@ TEST_F(LayerTest, MediaStepClampsAndStartsOverAtTheEnd)
     player.step(5);  // at the end: from the start
     EXPECT_EQ(player.position(), 5);
 }
+
+TEST_F(LayerTest, AShortcutOrADropThatFailsIsReportedAndTheProgramGoesOn)
+{
+    platform::Form form(platform::BorderStyle::ToolWindow, 100, 50, "keys");
+    int ran = 0;
+    form.setShortcuts({{{platform::Key::S}, [&] { ++ran; }},
+                       {{platform::Key::S, true}, [] { throw platform::Error("止まりません"); }}});
+    form.userShortcut({platform::Key::S});
+    form.userShortcut({platform::Key::Q});
+    EXPECT_EQ(ran, 1);
+    form.userShortcut({platform::Key::S, true});
+    form.userDrop({"/media/a.avi"});  // no drop handler: nothing happens
+    std::vector<std::string> dropped;
+    form.setDropHandler([&](const std::vector<std::string>& paths) {
+        dropped = paths;
+        throw platform::Error("落とせません");
+    });
+    form.userDrop({});
+    EXPECT_TRUE(dropped.empty()) << "an empty drop is none";
+    form.userDrop({"/media/a.avi", "/media/b"});
+    EXPECT_EQ(dropped, (std::vector<std::string>{"/media/a.avi", "/media/b"}));
+    ASSERT_EQ(sim.messages().size(), 2u);
+    EXPECT_EQ(sim.messages()[0].text, "止まりません");
+    EXPECT_EQ(sim.messages()[1].text, "落とせません");
+    EXPECT_EQ(sim.messages()[1].kind, platform::MessageKind::ErrorReport);
+}
+
+TEST_F(LayerTest, AMediaSessionWithoutAPlayerOpenIsStoppedAndSeeksNothing)
+{
+    platform::Form form(platform::BorderStyle::None, 100, 50, "video");
+    platform::Panel panel(&form, 0, 0, 100, 50);
+    platform::MediaPlayer player(panel);
+    std::vector<int32_t> seeks;
+    platform::MediaSession& session = app.createMediaSession(player, {
+        .command = {},
+        .seekBy = [&](int32_t frames) { seeks.push_back(frames); },
+        .seekTo = [&](int32_t frame) { seeks.push_back(frame); },
+        .open = {},
+    });
+    player.setFileName("/media/clip.avi");
+    session.refresh();
+    EXPECT_EQ(session.state().status, platform::PlaybackStatus::Stopped);
+    EXPECT_EQ(session.state().title, "clip.avi");
+    EXPECT_EQ(session.state().track, 1u);
+    EXPECT_EQ(session.positionMicroseconds(), 0);
+    session.userSeekBy(1'000'000);
+    session.userSeekTo(1'000'000);
+    session.userCommand(platform::MediaCommand::Play);  // no action bound: nothing runs
+    EXPECT_TRUE(seeks.empty());
+    ASSERT_EQ(sim.sessionStates().size(), 2u) << "the first state and the new file";
+    EXPECT_TRUE(sim.screenSaverRequests().empty());
+
+    sim.addMedium("/media/clip.avi", {.length = 100});
+    player.open();
+    session.userSeekTo(-5);
+    session.userSeekTo(1'000'000);
+    EXPECT_EQ(seeks, std::vector<int32_t>{25}) << "a negative place is none; 1 s is 25 frames of 40 ms";
+}
