@@ -23,6 +23,7 @@ packages=(
     python3-dbus
     python3-gi
     python3-xlib
+    libegl-dev
 )
 
 missing=()

@@ -13,21 +13,40 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/mpv/VideoOutput.h"
 
 namespace platform::mpv {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// mpv answers a failing file in well under a second; these bounds only stop a hang.
-constexpr std::chrono::seconds kOpenBound{5};
+// mpv answers a local file, playable or not, within a tenth of a second; a file it can't
+// answer in this time is not played rather than holding the window.
+constexpr std::chrono::milliseconds kOpenBound{1500};
 constexpr std::chrono::seconds kSeekBound{10};
 
-// These desktops render in software, where vo=x11 costs a third of vo=gpu's CPU and opens
-// without probing OpenGL; vo=gpu stays available through Options.
-constexpr const char* kDesktopVideoOutput = "x11";
 // The null output at the end keeps the clock running on a machine without sound.
 constexpr const char* kDesktopAudioOutput = "pipewire,pulse,alsa,null";
+
+// The sound output found for the first file with sound; later files skip the sound servers
+// that are not there.
+std::string& foundAudioOutput()
+{
+    static std::string output;
+    return output;
+}
+
+// mpv expands "${...}" in a title; the file's name is shown as it is.
+std::string literalTitle(const std::string& path)
+{
+    std::string title;
+    for (const char c : std::filesystem::path(path).filename().string()) {
+        if (c == '$')
+            title += '$';
+        title += c;
+    }
+    return title;
+}
 
 [[noreturn]] void fail(const std::string& path, const std::string& reason)
 {
@@ -124,23 +143,36 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
              std::pair{"audio-display", "no"},
              // The mouse belongs to the panel under the picture, which drags the video window.
              std::pair{"input-cursor", "no"},
+             // Only the local file is read: a stream description (SDP) or a list in the file
+             // can't make the player listen on or connect to the network.
+             std::pair{"demuxer-lavf-o", "protocol_whitelist=file"},
+             // One local file at a time: no cache, a short read-ahead, and two decoder threads,
+             // which keep 1080p in real time while each thread's frame queue would add memory
+             // and delay before the first picture.
+             std::pair{"cache", "no"},            std::pair{"demuxer-max-bytes", "16MiB"},
+             std::pair{"demuxer-max-back-bytes", "0"}, std::pair{"vd-lavc-threads", "2"},
+             std::pair{"audio-client-name", "Kinemo"},
          })
         setOption(name, value);
+    setOption("title", literalTitle(path));
 
     std::string videoOutput = options.videoOutput;
     if (windowId) {
         setOption("wid", std::to_string(*windowId));
         if (videoOutput.empty())
-            videoOutput = kDesktopVideoOutput;
+            videoOutput = machineVideoOutput();
     } else if (videoOutput.empty()) {
         videoOutput = "null";
     }
     setOption("vo", videoOutput);
-    // Asked for by name, vo=gpu must also work on a software renderer, which only this
-    // context accepts.
-    if (videoOutput == "gpu")
-        setOption("gpu-context", "x11egl");
-    setOption("ao", options.audioOutput.empty() ? kDesktopAudioOutput : options.audioOutput);
+    for (const auto& [name, value] : videoOutputSettings(videoOutput))
+        setOption(name.c_str(), value);
+    std::string audioOutput = options.audioOutput;
+    if (audioOutput.empty())
+        audioOutput = foundAudioOutput().empty()
+                          ? kDesktopAudioOutput
+                          : foundAudioOutput() + "," + kDesktopAudioOutput;
+    setOption("ao", audioOutput);
     // Exact seeks in an MPEG program stream land on the next keyframe without this.
     if (isProgramStream(path))
         setOption("hr-seek-demuxer-offset", "1");
@@ -172,6 +204,11 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
     } else {
         length_ = static_cast<int32_t>(std::llround(doubleProperty("duration").value_or(0) * 1000));
     }
+    if (options.audioOutput.empty() && foundAudioOutput().empty())
+        if (char* found = mpv_get_property_string(mpv_, "current-ao")) {
+            foundAudioOutput() = found;
+            mpv_free(found);
+        }
 }
 
 // A file mpv can't play ends with an error instead of the wanted event.

@@ -27,10 +27,13 @@ std::string media(const std::string& name)
     return std::string(dir) + "/" + name;
 }
 
+// The video output under test: KINEMO_DEVICE_VO (one the device chooses on some machine, on
+// a display), else none.
 std::unique_ptr<MediaDevice> open(const std::string& path)
 {
+    const char* output = std::getenv("KINEMO_DEVICE_VO");
     return platform::mpv::openMedia(path, std::nullopt,
-                                    {.videoOutput = "null", .audioOutput = "null"});
+                                    {.videoOutput = output ? output : "null", .audioOutput = "null"});
 }
 
 // Where the decoder really is: playing clears the remembered seek target, and stopping at
