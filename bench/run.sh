@@ -3,37 +3,58 @@
 #
 #     bench/run.sh [BUILD_DIR]        BUILD_DIR defaults to build-bench in the repo
 #
-# Each benchmark prints its figures with their goals. Add a benchmark as one more
-# "run NAME COMMAND..." line at the end.
+# Each benchmark prints its figures with their goals, and MISSED where one is missed. The
+# whole-program benchmark (desktop) runs the real kinemo against mpv and VLC, installed here
+# from Debian, on a virtual 1024x768 display; KINEMO_BENCH_ROUNDS sets its rounds (default 5).
+# Add a benchmark as one more "run NAME COMMAND..." line at the end.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build-bench}
+rounds=${KINEMO_BENCH_ROUNDS:-5}
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# The device benchmark compares with the mpv program itself.
-if ! command -v mpv >/dev/null; then
+# The peers, and the X libraries the screen probe uses.
+needed=()
+for package in mpv vlc libxcb-shm0-dev libxcb-xtest0-dev; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || needed+=("$package")
+done
+if [ ${#needed[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
-    as_root apt-get install -y --no-install-recommends mpv ||
-        { as_root apt-get update && as_root apt-get install -y --no-install-recommends mpv; }
+    as_root apt-get install -y --no-install-recommends "${needed[@]}" ||
+        { as_root apt-get update && as_root apt-get install -y --no-install-recommends "${needed[@]}"; }
 fi
+
+# VLC refuses to run as root: it runs as an unprivileged user of its own.
+vlc_user=kinemo-bench
+id "$vlc_user" >/dev/null 2>&1 ||
+    as_root useradd --system --no-create-home --shell /usr/sbin/nologin "$vlc_user"
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKINEMO_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
-media=$build/bench-media
-bash "$repo/scripts/make-fixtures.sh" "$media"
+# Where the unprivileged user can read it.
+media=$(mktemp -d)
+trap 'rm -rf "$media"' EXIT
+bash "$repo/bench/make-media.sh" "$media"
+chmod -R a+rX "$media"
 
-# Video is shown with vo=x11 on a display: the one there is, else a virtual one.
+# A virtual display of 1024x768, the work area the program fills at full size.
 with_display() {
-    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-        xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
-    else
-        "$@"
-    fi
+    local work
+    work=$(mktemp -d)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    local server=$!
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    local status=0
+    DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work "$@" || status=$?
+    kill "$server"
+    wait "$server" 2>/dev/null || true
+    rm -rf "$work"
+    return $status
 }
 
 run() {
@@ -44,6 +65,7 @@ run() {
     echo
 }
 
+run desktop with_display "$build/bench/desktop/bench_desktop" "$build/kinemo" "$media" "$rounds" "$vlc_user"
 run device with_display "$build/bench/device/bench_device" "$media"
 run playlist-file "$build/bench/playlist/bench_playlist"
 run program "$build/bench/program/bench_program"

@@ -1,9 +1,10 @@
-// Measures the libmpv media device against mpv itself, in one run on one machine:
+// In-process figures of the libmpv media device alone (no Qt, no window of the program), against
+// mpv itself, in one run on one machine; bench_desktop measures the whole program as users see it:
 //   open to first frame and an exact 100-frame step, against a bare libmpv handle doing the
 //   same in this process; CPU and peak memory for playing a whole clip, against the mpv
 //   program playing it with the same video output.
 //
-//   bench_device MEDIA_DIR        MEDIA_DIR as made by scripts/make-fixtures.sh
+//   bench_device MEDIA_DIR        MEDIA_DIR as made by bench/make-media.sh
 //
 // The video output is KINEMO_BENCH_VO, else x11 when there is a display, else null; sound
 // goes to ao=null. Times are medians; over repeated playbacks CPU is the least, memory the
@@ -132,7 +133,7 @@ Figure openToFirstFrame(const std::string& dir, const char* file)
         BareMpv reference(path);
         bare.push_back(millisecondsSince(start));
     }
-    return {std::string("open to first frame, ") + file, median(device), median(bare), "ms",
+    return {std::string("in-process open to 1st frame, ") + file, median(device), median(bare), "ms",
             "<= 60 ms", [](double kinemo, std::optional<double>) { return kinemo <= 60; }};
 }
 
@@ -158,7 +159,7 @@ Figure exactStep(const std::string& dir, const char* file)
         reference.run({"seek", stepSeconds.c_str(), "relative+exact"});
         bare.push_back(millisecondsSince(start));
     }
-    return {std::string("exact step of 100 frames, ") + file, median(kinemo), median(bare), "ms",
+    return {std::string("in-process 100-frame step, ") + file, median(kinemo), median(bare), "ms",
             "<= 1.2x", withinRatio(1.2)};
 }
 
@@ -254,11 +255,11 @@ std::vector<Figure> playback(const std::string& self, const std::string& dir, co
             continue;
         mpv = keepBest(mpv, runChild(mpvProgram));
     }
-    const auto when = std::string(file) + " (vo=" + vo + ")";
+    const auto when = std::string(file) + " vo=" + vo;
     const auto cpu = mpv ? std::optional(mpv->cpuSeconds) : std::nullopt;
     const auto peak = mpv ? std::optional(mpv->peakMiB) : std::nullopt;
-    return {{"CPU playing 10 s, " + when, device->cpuSeconds, cpu, "s", "<= 1.05x", withinRatio(1.05)},
-            {"peak memory playing, " + when, device->peakMiB, peak, "MiB", "<= 1.3x", withinRatio(1.3)}};
+    return {{"device CPU 10 s, " + when, device->cpuSeconds, cpu, "s", "<= 1.05x", withinRatio(1.05)},
+            {"device peak memory, " + when, device->peakMiB, peak, "MiB", "<= 1.3x", withinRatio(1.3)}};
 }
 
 }  // namespace
@@ -278,12 +279,12 @@ int main(int argc, char** argv)
         std::printf("mpv is not installed: no playback ratios\n");
 
     std::printf("%-44s %13s %13s %7s  %-10s\n", "", "kinemo", "mpv", "ratio", "goal");
-    for (const char* file : {"mjpeg.avi", "h264.mov"})
+    for (const char* file : {"mjpeg.avi", "h264-720.mov", "h264-1080.mov"})
         for (const Figure& f : playback("/proc/self/exe", dir, file, vo, withMpv))
             print(f);
-    for (const char* file : {"mjpeg.avi", "h264.mov", "mpeg1.mpg", "sound.mp3"})
+    for (const char* file : {"mjpeg.avi", "mpeg1-640.mpg", "h264-720.mov", "h264-1080.mov", "sound.mp3"})
         print(openToFirstFrame(dir, file));
-    for (const char* file : {"mjpeg.avi", "h264.mov"})
+    for (const char* file : {"mjpeg.avi", "h264-720.mov", "h264-1080.mov"})
         print(exactStep(dir, file));
     return 0;
 }
