@@ -40,9 +40,9 @@ foreach(page man1 ja/man1)  # English, Japanese
 endforeach()
 add_custom_target(kinemo_manual_pages ALL DEPENDS ${manual_pages})
 
-# The Debian package. dpkg-shlibdeps finds the libraries the program links (libmpv2, Qt 6
-# widgets and gui, whose package on Debian 12 also holds the xcb platform plugin, ICU, ...);
-# what is only asked for by name is listed here.
+# The Debian package. dpkg-shlibdeps finds the libraries the program links (Qt 6 widgets and
+# gui, whose package on Debian 12 also holds the xcb platform plugin, ICU, ...); what is only
+# asked for by name is listed here: the font, and libmpv, which is loaded once the program runs.
 set(CPACK_PACKAGE_NAME kinemo)
 set(CPACK_PACKAGE_VENDOR Kinemo)
 set(CPACK_PACKAGE_CONTACT "Kinemo maintainers <maintainers@users.noreply.c-seed-6d167a70.example>")
@@ -57,8 +57,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The font the windows ask for.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+# The font the windows ask for, and libmpv.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libmpv2")
 # Japanese texts of Qt's own dialogs (the file dialog).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

@@ -64,6 +64,7 @@ int main(int argc, char** argv)
     });
     platform::Application app(*backend, line.files);
     createForms(app);
+    platform::mpv::loadInBackground();  // while the title shows
     app.run();
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "platform/mpv/MpvDevice.h"
 
-#include <mpv/client.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/mpv/MpvLibrary.h"
 #include "platform/mpv/VideoOutput.h"
 
 namespace platform::mpv {
@@ -20,9 +20,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// mpv answers a local file, playable or not, within a tenth of a second; a file it can't
-// answer in this time is not played rather than holding the window.
-constexpr std::chrono::milliseconds kOpenBound{1500};
+// mpv answers a local file, playable or not, within a tenth of a second (a first GPU output on
+// a busy software renderer takes longer); a file it can't answer in this time is not played
+// rather than holding the window.
+constexpr std::chrono::seconds kOpenBound{3};
 constexpr std::chrono::seconds kSeekBound{10};
 
 // The null output at the end keeps the clock running on a machine without sound.
@@ -69,11 +70,11 @@ bool isProgramStream(const std::string& path)
 
 class Handle {
 public:
-    Handle() : mpv_(mpv_create()) {}
+    Handle() : mpv_(library().create()) {}
     ~Handle()
     {
         if (mpv_)
-            mpv_terminate_destroy(mpv_);
+            library().terminateDestroy(mpv_);
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
@@ -177,7 +178,7 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
     if (isProgramStream(path))
         setOption("hr-seek-demuxer-offset", "1");
 
-    if (mpv_initialize(mpv_) < 0)
+    if (library().initialize(mpv_) < 0)
         fail(path, "mpv を初期化できません");
     if (!command({"loadfile", path.c_str()}))
         fail(path, "mpv が受け付けません");
@@ -205,9 +206,9 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
         length_ = static_cast<int32_t>(std::llround(doubleProperty("duration").value_or(0) * 1000));
     }
     if (options.audioOutput.empty() && foundAudioOutput().empty())
-        if (char* found = mpv_get_property_string(mpv_, "current-ao")) {
+        if (char* found = library().getPropertyString(mpv_, "current-ao")) {
             foundAudioOutput() = found;
-            mpv_free(found);
+            library().free(found);
         }
 }
 
@@ -217,14 +218,14 @@ void MpvDevice::awaitLoading(const std::string& path, mpv_event_id wanted)
     int error = 0;
     const mpv_event_id event = waitFor({wanted, MPV_EVENT_END_FILE}, kOpenBound, &error);
     if (event == MPV_EVENT_END_FILE)
-        fail(path, error < 0 ? mpv_error_string(error) : "再生できるものがありません");
+        fail(path, error < 0 ? library().errorString(error) : "再生できるものがありません");
     if (event != wanted)
         fail(path, "応答がありません");
 }
 
 void MpvDevice::setOption(const char* name, const std::string& value)
 {
-    if (mpv_set_option_string(mpv_, name, value.c_str()) < 0)
+    if (library().setOptionString(mpv_, name, value.c_str()) < 0)
         throw Error(std::string("mpv が設定を受け付けません: ") + name + "=" + value);
 }
 
@@ -232,7 +233,7 @@ bool MpvDevice::command(std::initializer_list<const char*> args)
 {
     std::vector<const char*> argv(args);
     argv.push_back(nullptr);
-    return mpv_command(mpv_, argv.data()) >= 0;
+    return library().command(mpv_, argv.data()) >= 0;
 }
 
 // Waits for one of the wanted events, giving up after bound. Returns MPV_EVENT_NONE then.
@@ -244,7 +245,7 @@ mpv_event_id MpvDevice::waitFor(std::initializer_list<mpv_event_id> wanted,
         const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
         if (left <= 0)
             return MPV_EVENT_NONE;
-        const mpv_event* event = mpv_wait_event(mpv_, left);
+        const mpv_event* event = library().waitEvent(mpv_, left);
         if (std::find(wanted.begin(), wanted.end(), event->event_id) == wanted.end())
             continue;
         if (event->event_id == MPV_EVENT_END_FILE && endFileError)
@@ -257,14 +258,14 @@ mpv_event_id MpvDevice::waitFor(std::initializer_list<mpv_event_id> wanted,
 // from filling and keeps an old playback restart from passing for a new one.
 void MpvDevice::drainEvents()
 {
-    while (mpv_wait_event(mpv_, 0)->event_id != MPV_EVENT_NONE) {
+    while (library().waitEvent(mpv_, 0)->event_id != MPV_EVENT_NONE) {
     }
 }
 
 std::optional<double> MpvDevice::doubleProperty(const char* name)
 {
     double value = 0;
-    if (mpv_get_property(mpv_, name, MPV_FORMAT_DOUBLE, &value) < 0)
+    if (library().getProperty(mpv_, name, MPV_FORMAT_DOUBLE, &value) < 0)
         return std::nullopt;
     return value;
 }
@@ -272,7 +273,7 @@ std::optional<double> MpvDevice::doubleProperty(const char* name)
 std::optional<int64_t> MpvDevice::intProperty(const char* name)
 {
     int64_t value = 0;
-    if (mpv_get_property(mpv_, name, MPV_FORMAT_INT64, &value) < 0)
+    if (library().getProperty(mpv_, name, MPV_FORMAT_INT64, &value) < 0)
         return std::nullopt;
     return value;
 }
@@ -280,13 +281,13 @@ std::optional<int64_t> MpvDevice::intProperty(const char* name)
 bool MpvDevice::flagProperty(const char* name)
 {
     int value = 0;
-    return mpv_get_property(mpv_, name, MPV_FORMAT_FLAG, &value) >= 0 && value != 0;
+    return library().getProperty(mpv_, name, MPV_FORMAT_FLAG, &value) >= 0 && value != 0;
 }
 
 void MpvDevice::setPause(bool pause)
 {
     int value = pause ? 1 : 0;
-    mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &value);
+    library().setProperty(mpv_, "pause", MPV_FORMAT_FLAG, &value);
     playing_ = !pause;
 }
 
@@ -361,20 +362,25 @@ std::unique_ptr<MediaDevice> openMedia(const std::string& path, std::optional<ui
 
 std::string libraryVersion()
 {
-    const unsigned long api = mpv_client_api_version();
+    try {
+        library();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    const unsigned long api = library().clientApiVersion();
     const std::string apiText =
         "client API " + std::to_string(api >> 16) + "." + std::to_string(api & 0xffff);
     // mpv tells its own version only once initialised; nothing is loaded or shown for it.
     Handle handle;
     if (handle.get()) {
         for (const char* name : {"config", "terminal", "load-scripts", "osc", "ytdl"})
-            mpv_set_option_string(handle.get(), name, "no");
-        mpv_set_option_string(handle.get(), "vo", "null");
-        mpv_set_option_string(handle.get(), "ao", "null");
-        if (mpv_initialize(handle.get()) >= 0) {
-            if (char* version = mpv_get_property_string(handle.get(), "mpv-version")) {
+            library().setOptionString(handle.get(), name, "no");
+        library().setOptionString(handle.get(), "vo", "null");
+        library().setOptionString(handle.get(), "ao", "null");
+        if (library().initialize(handle.get()) >= 0) {
+            if (char* version = library().getPropertyString(handle.get(), "mpv-version")) {
                 std::string text = version;
-                mpv_free(version);
+                library().free(version);
                 if (text.starts_with("mpv "))
                     text.erase(0, 4);
                 return "libmpv " + text + " (" + apiText + ")";

@@ -19,6 +19,9 @@ struct Options {
 std::unique_ptr<MediaDevice> openMedia(const std::string& path, std::optional<uintptr_t> windowId,
                                        const Options& options = {});
 
+// Starts loading libmpv while the program starts up, so that the first file need not wait.
+void loadInBackground();
+
 // "libmpv <version> (client API <major>.<minor>)", for the program's version line.
 std::string libraryVersion();
 

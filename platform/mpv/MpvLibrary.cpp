@@ -1,0 +1,65 @@
+#include "platform/mpv/MpvLibrary.h"
+
+#include <dlfcn.h>
+
+#include <future>
+#include <mutex>
+#include <string>
+
+#include "platform/Error.h"
+#include "platform/mpv/MpvDevice.h"
+
+namespace platform::mpv {
+namespace {
+
+MpvLibrary load()
+{
+    void* handle = dlopen(KINEMO_LIBMPV, RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        throw Error(std::string("libmpv を読み込めません: ") + dlerror());
+    const auto get = [handle](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+        if (!function)
+            throw Error(std::string("libmpv に ") + name + " がありません");
+    };
+    MpvLibrary mpv{};
+    get(mpv.clientApiVersion, "mpv_client_api_version");
+    get(mpv.create, "mpv_create");
+    get(mpv.initialize, "mpv_initialize");
+    get(mpv.terminateDestroy, "mpv_terminate_destroy");
+    get(mpv.setOptionString, "mpv_set_option_string");
+    get(mpv.command, "mpv_command");
+    get(mpv.waitEvent, "mpv_wait_event");
+    get(mpv.getProperty, "mpv_get_property");
+    get(mpv.getPropertyString, "mpv_get_property_string");
+    get(mpv.setProperty, "mpv_set_property");
+    get(mpv.free, "mpv_free");
+    get(mpv.errorString, "mpv_error_string");
+    // The library stays loaded for the rest of the run.
+    return mpv;
+}
+
+std::shared_future<MpvLibrary> loading()
+{
+    static std::mutex mutex;
+    static std::shared_future<MpvLibrary> started;
+    const std::lock_guard lock(mutex);
+    if (!started.valid())
+        started = std::async(std::launch::async, load).share();
+    return started;
+}
+
+}  // namespace
+
+const MpvLibrary& library()
+{
+    static const MpvLibrary& loaded = loading().get();
+    return loaded;
+}
+
+void loadInBackground()
+{
+    loading();
+}
+
+}  // namespace platform::mpv

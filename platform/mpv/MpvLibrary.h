@@ -1,0 +1,29 @@
+#pragma once
+
+#include <mpv/client.h>
+
+namespace platform::mpv {
+
+// libmpv's functions, loaded when first needed rather than when the program starts: libmpv and
+// the two hundred libraries it pulls in take about a tenth of a second to load, which the title
+// display should not wait for.
+struct MpvLibrary {
+    decltype(&mpv_client_api_version) clientApiVersion;
+    decltype(&mpv_create) create;
+    decltype(&mpv_initialize) initialize;
+    decltype(&mpv_terminate_destroy) terminateDestroy;
+    decltype(&mpv_set_option_string) setOptionString;
+    decltype(&mpv_command) command;
+    decltype(&mpv_wait_event) waitEvent;
+    decltype(&mpv_get_property) getProperty;
+    decltype(&mpv_get_property_string) getPropertyString;
+    decltype(&mpv_set_property) setProperty;
+    decltype(&mpv_free) free;
+    decltype(&mpv_error_string) errorString;
+};
+
+// The loaded library; waits for a load in progress (loadInBackground in MpvDevice.h). Raises
+// Error when libmpv can't be loaded.
+const MpvLibrary& library();
+
+}  // namespace platform::mpv
