@@ -147,7 +147,7 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
              // Only the local file is read: a stream description (SDP) or a list in the file
              // can't make the player listen on or connect to the network.
              std::pair{"demuxer-lavf-o", "protocol_whitelist=file"},
-             // One local file at a time: no cache, a short read-ahead, and two decoder threads,
+             // One local file at a time: no cache, a bounded read-ahead, and two decoder threads,
              // which keep 1080p in real time while each thread's frame queue would add memory
              // and delay before the first picture.
              std::pair{"cache", "no"},            std::pair{"demuxer-max-bytes", "16MiB"},
