@@ -39,7 +39,7 @@ void MediaPlayer::play()
 {
     MediaDevice& d = device();
     if (d.position() == d.length())
-        d.seek(0);
+        jump(d, 0);
     d.play();
 }
 
@@ -50,7 +50,7 @@ void MediaPlayer::stop()
 
 void MediaPlayer::rewind()
 {
-    device().seek(0);
+    jump(device(), 0);
 }
 
 int32_t MediaPlayer::position()
@@ -60,7 +60,7 @@ int32_t MediaPlayer::position()
 
 void MediaPlayer::seek(int32_t position)
 {
-    device().seek(position);
+    jump(device(), position);
 }
 
 void MediaPlayer::step(int32_t frames)
@@ -73,7 +73,13 @@ void MediaPlayer::step(int32_t frames)
     if (from == length)
         from = 0;
     const int64_t to = std::clamp<int64_t>(from + frames, 0, std::max<int32_t>(length, 0));
-    d.seek(static_cast<int32_t>(to));
+    jump(d, static_cast<int32_t>(to));
+}
+
+void MediaPlayer::jump(MediaDevice& d, int32_t position)
+{
+    ++jumps_;
+    d.seek(position);
 }
 
 bool MediaPlayer::playing()

@@ -49,6 +49,8 @@ public:
     void seek(int32_t position);
     void step(int32_t frames);  // nothing for media without a picture
     bool playing();  // false when no device is open
+    // How often the position was moved other than by playing: seek, step, rewind, play at the end.
+    uint64_t jumps() const { return jumps_; }
     bool hasPicture();
     double unitsPerSecond();
     int32_t trackLength(int track);
@@ -57,10 +59,12 @@ public:
 
 private:
     MediaDevice& device();
+    void jump(MediaDevice& d, int32_t position);
     Panel& display_;
     std::string fileName_;
     std::unique_ptr<MediaDevice> device_;
     Rect displayRect_;
+    uint64_t jumps_ = 0;
 };
 
 }  // namespace platform

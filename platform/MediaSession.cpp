@@ -24,6 +24,7 @@ MediaSession::MediaSession(MediaPlayer& player, MediaSessionActions actions)
 {
     watch_.onTimer = [this] { refresh(); };
     state_ = read();
+    jumps_ = player_.jumps();
     if (peer_)
         peer_->changed(state_);
 }
@@ -59,11 +60,16 @@ void MediaSession::refresh()
         backend().setScreenSaverInhibited(inhibit);
     }
     watch_.setInterval(next.status == PlaybackStatus::Playing ? kWatchMs : 0);
-    if (next == state_)
-        return;
-    state_ = std::move(next);
-    if (peer_)
-        peer_->changed(state_);
+    if (next != state_) {
+        state_ = std::move(next);
+        if (peer_)
+            peer_->changed(state_);
+    }
+    if (player_.jumps() != jumps_) {
+        jumps_ = player_.jumps();
+        if (peer_ && player_.isOpen())
+            peer_->jumped(positionMicroseconds());
+    }
 }
 
 int64_t MediaSession::positionMicroseconds()

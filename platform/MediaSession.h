@@ -34,11 +34,13 @@ struct MediaSessionActions {
     std::function<void(const std::string& path)> open;
 };
 
-// A backend's view of the session: tells the desktop about each change of the state.
+// A backend's view of the session: tells the desktop about each change of the state, and
+// when the position jumped.
 class MediaSessionPeer {
 public:
     virtual ~MediaSessionPeer() = default;
     virtual void changed(const MediaSessionState& state) = 0;
+    virtual void jumped(int64_t positionMicroseconds) = 0;
 };
 
 // The player as the desktop sees it: its state for the desktop's media controls, the commands
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<MediaSessionPeer> peer_;
     MediaSessionState state_;
     bool inhibiting_ = false;
+    uint64_t jumps_ = 0;
     // The file can end while nothing else runs: a look each second while it plays.
     Timer watch_;
 };

@@ -169,12 +169,19 @@ public:
         bus_.send(signal);
     }
 
+    void jumped(int64_t positionMicroseconds) override
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, kPlayerInterface, QStringLiteral("Seeked"));
+        signal.setArguments({QVariant::fromValue(qlonglong{positionMicroseconds})});
+        bus_.send(signal);
+    }
+
 private:
     // The reply goes out first; the command runs from the loop, as a click does.
     template <class F>
     void later(F action)
     {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
     }
 
     QVariantMap properties(const QString& interface)

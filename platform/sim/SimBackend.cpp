@@ -179,21 +179,26 @@ std::unique_ptr<MediaDevice> SimBackend::openMedia(const std::string& path, Pane
 
 namespace {
 
-// Notes each state the session tells the desktop.
+// Notes what the session tells the desktop.
 class SimSessionPeer : public MediaSessionPeer {
 public:
-    explicit SimSessionPeer(std::vector<MediaSessionState>& states) : states_(states) {}
+    SimSessionPeer(std::vector<MediaSessionState>& states, std::vector<int64_t>& jumps)
+        : states_(states), jumps_(jumps)
+    {
+    }
     void changed(const MediaSessionState& state) override { states_.push_back(state); }
+    void jumped(int64_t positionMicroseconds) override { jumps_.push_back(positionMicroseconds); }
 
 private:
     std::vector<MediaSessionState>& states_;
+    std::vector<int64_t>& jumps_;
 };
 
 }  // namespace
 
 std::unique_ptr<MediaSessionPeer> SimBackend::createMediaSession(MediaSession&)
 {
-    return std::make_unique<SimSessionPeer>(sessionStates_);
+    return std::make_unique<SimSessionPeer>(sessionStates_, sessionJumps_);
 }
 
 // SimDevice

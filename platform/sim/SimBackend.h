@@ -76,6 +76,7 @@ public:
     const std::vector<std::string>& problems() const { return problems_; }
     // What the desktop was told: each state of the media session, each screen saver request.
     const std::vector<MediaSessionState>& sessionStates() const { return sessionStates_; }
+    const std::vector<int64_t>& sessionJumps() const { return sessionJumps_; }  // to, in µs
     const std::vector<bool>& screenSaverRequests() const { return screenSaverRequests_; }
 
     // Backend
@@ -125,6 +126,7 @@ private:
     std::vector<FileDialogCall> fileDialogs_;
     std::vector<std::string> problems_;
     std::vector<MediaSessionState> sessionStates_;
+    std::vector<int64_t> sessionJumps_;
     std::vector<bool> screenSaverRequests_;
     std::vector<bool> dismissed_;  // one per open message box, innermost last
     bool quitRequested_ = false;

@@ -28,7 +28,12 @@ dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.kinemo /org
 wait_for 3 status_is Playing
 shown Kinemo || fail "the video window went on Play after Pause"
 
-# Seek: relative, as the bar moves; SetPosition: to a place of the current track.
+# Seek: relative, as the bar moves; SetPosition: to a place of the current track. Both tell
+# where they went (Seeked).
+dbus-monitor --session "type='signal',interface='org.mpris.MediaPlayer2.Player',member='Seeked'" \
+    >"$work/seeked" 2>/dev/null &
+helpers=$!
+sleep 0.3
 before=$(position_us)
 mpris Seek 3000000
 sleep 0.3
@@ -39,6 +44,8 @@ mpris SetPosition "$track" 1000000
 sleep 0.3
 at=$(position_us)
 [ "$at" -ge 1000000 ] && [ "$at" -le 1600000 ] || fail "SetPosition 1 s went to ${at} us"
+told() { [ "$(grep -c 'member=Seeked' "$work/seeked")" -eq "$1" ]; }
+wait_for 3 told 2
 
 # Next with a single file: nothing to move to, as with the button.
 mpris Next

@@ -207,6 +207,19 @@ TEST_F(DesktopTest, TheSessionFollowsPlayPauseAndStopAndHoldsOffTheScreenSaverWh
     EXPECT_EQ(sim.screenSaverRequests().size(), 4u) << "sound alone lets the screen blank";
 }
 
+TEST_F(DesktopTest, TheDesktopHearsOfJumpsButNotOfPlayingOnOrOfTheBarFollowing)
+{
+    const std::string clip = medium("clip.avi", {.length = 1000});
+    play(clip);
+    sim.advance(4000);
+    EXPECT_TRUE(sim.sessionJumps().empty()) << "the refresh keeps the bar within the dead band";
+    press({Key::Right});
+    ASSERT_EQ(sim.sessionJumps().size(), 1u);
+    EXPECT_EQ(sim.sessionJumps()[0], int64_t{device()->position()} * 40'000);
+    press({Key::S});
+    EXPECT_EQ(sim.sessionJumps().size(), 1u) << "Stop's rewind closes the file: no position to tell";
+}
+
 TEST_F(DesktopTest, TheEndOfAFileIsSeenWithoutAnyOtherEvent)
 {
     const std::string clip = medium("clip.avi", {.length = 100});
@@ -242,6 +255,8 @@ TEST_F(DesktopTest, TheSessionsCommandsAreThePanelsButtons)
     session().userSeekTo(2'000'000);
     EXPECT_EQ(device()->position(), 50);
     EXPECT_EQ(session().positionMicroseconds(), 2'000'000);
+    ASSERT_GE(sim.sessionJumps().size(), 2u);
+    EXPECT_EQ(sim.sessionJumps().back(), 2'000'000) << "the desktop hears where the seek went";
 
     session().userCommand(MediaCommand::Stop);
     EXPECT_EQ(device(), nullptr);
