@@ -84,12 +84,18 @@ void Form::close()
         app.terminate();
 }
 
+void Form::userMoved(int left, int top)
+{
+    setBounds(left, top, width(), height());
+}
+
+// Modal before it shows, so that it appears as a modal window.
 void Form::showModal()
 {
     if (modal_)
         return;
-    show();
     modal_ = true;
+    show();
     const Application::ModalScope modal;
     Application::instance().backend().runModal(*this);
     modal_ = false;

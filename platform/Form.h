@@ -60,6 +60,9 @@ public:
     void showModal();
     bool isModal() const { return modal_; }
 
+    // The window manager or the user moved the frame there.
+    void userMoved(int left, int top);
+
     // Runs each time the form becomes visible.
     std::function<void()> onShow;
 

@@ -24,6 +24,8 @@ packages=(
     python3-gi
     python3-xlib
     libegl-dev
+    openbox xfwm4 xfconf
+    weston xwayland qt6-wayland
 )
 
 missing=()

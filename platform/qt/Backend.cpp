@@ -13,10 +13,16 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -25,6 +31,7 @@
 #include "Mpris.h"
 #include "Peers.h"
 #include "ScreenSaver.h"
+#include "X11.h"
 
 namespace platform::qt {
 
@@ -35,37 +42,73 @@ Rect toRect(const QRect& r)
     return Rect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
 
-bool x11WindowManagerRunning(xcb_connection_t* connection)
-{
-    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
-    if (!atom)
-        return false;
-    bool running = false;
-    if (atom->atom != XCB_ATOM_NONE) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        xcb_get_property_reply_t* property = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        if (property) {
-            running = xcb_get_property_value_length(property) > 0;
-            free(property);
-        }
-    }
-    free(atom);
-    return running;
-}
-
 // Whether windows get frames: under X11 only when a window manager runs; the offscreen
 // and minimal platforms have none; other platforms always draw them.
 bool windowsHaveFrames()
 {
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb")) {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        return x11 && x11->connection() && x11WindowManagerRunning(x11->connection());
-    }
+    if (platform == QLatin1String("xcb"))
+        return x11::windowManagerRunning();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+bool x11Answers()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool answers = !xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    return answers;
+}
+
+// A Wayland compositor listens where WAYLAND_DISPLAY says, and Qt can talk to it.
+bool waylandAnswers()
+{
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!name || !*name || (name[0] != '/' && !runtime))
+        return false;
+    const std::string path = name[0] == '/' ? std::string(name) : std::string(runtime) + "/" + name;
+    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path || !QFileInfo::exists(plugin))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answers = s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (s >= 0)
+        close(s);
+    return answers;
+}
+
+// Said at start rather than as a failure of every file later: stderr, and a message box where a
+// Wayland compositor can show one.
+[[noreturn]] void reportNoDisplay(int& argc, char** argv)
+{
+    static const char text[] =
+        "X ディスプレイに接続できません。Kinemo は X11 の上で動きます（Wayland では XWayland を使います）。";
+    std::fprintf(stderr, "kinemo: %s\n", text);
+    if (waylandAnswers()) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        QApplication app(argc, argv);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Kinemo"), QString::fromUtf8(text), QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        box.exec();
+    }
+    std::exit(EXIT_FAILURE);
+}
+
+void selectPlatform(int& argc, char** argv)
+{
+    const char* requested = std::getenv("QT_QPA_PLATFORM");
+    const PlatformChoice choice = choosePlatform(requested ? requested : "", x11Answers());
+    if (choice.noDisplay)
+        reportNoDisplay(argc, argv);
+    if (!choice.platform.empty())
+        qputenv("QT_QPA_PLATFORM", choice.platform.c_str());
 }
 
 class QtTimer : public TimerPeer {
@@ -87,8 +130,10 @@ public:
     QtBackend(const std::string& programPath, MediaFactory media)
         : programPath_(programPath), media_(std::move(media))
     {
-        if (!QApplication::instance())
+        if (!QApplication::instance()) {
+            selectPlatform(argc_, argv_);
             app_ = std::make_unique<QApplication>(argc_, argv_);
+        }
         // libmpv refuses to start under a locale that writes numbers with a comma.
         std::setlocale(LC_NUMERIC, "C");
         QApplication::setApplicationName(QStringLiteral("Kinemo"));
@@ -127,28 +172,25 @@ public:
         QApplication::exit(0);
     }
 
+    // The form's peer has shown it as a modal window owned by the one it was opened from.
     void runModal(Form& form) override
     {
         QWidget* window = widgetOf(form);
-        if (quitting_ || !window)
+        if (!window)
             return;
-        // Stacked above the window it was opened from, also when that one stays on top and this
-        // one does not (the folder picker opened from the playlist editor).
-        QWidget* opener = modalWindows_.empty() ? QApplication::activeWindow() : modalWindows_.back();
-        if (opener && opener != window) {
-            window->winId();
-            window->windowHandle()->setTransientParent(opener->window()->windowHandle());
+        if (!quitting_) {
+            window->activateWindow();
+            QEventLoop loop;
+            modalLoops_[&form] = &loop;
+            loop.exec();
+            modalLoops_.erase(&form);
         }
-        setModality(window, Qt::ApplicationModal);
-        window->activateWindow();
-        QEventLoop loop;
-        modalLoops_[&form] = &loop;
-        modalWindows_.push_back(window);
-        loop.exec();
-        std::erase(modalWindows_, window);
-        modalLoops_.erase(&form);
-        // Also when quit() ended the loop with the form still up.
-        setModality(window, Qt::NonModal);
+        // quit() ends the loop with the form still up: it stays, no longer blocking the others.
+        if (window->isVisible() && window->windowModality() != Qt::NonModal) {
+            window->hide();
+            window->setWindowModality(Qt::NonModal);
+            window->show();
+        }
     }
 
     void endModal(Form& form) override
@@ -156,19 +198,19 @@ public:
         auto found = modalLoops_.find(&form);
         if (found != modalLoops_.end())
             found->second->quit();
-        if (QWidget* window = widgetOf(form))
-            setModality(window, Qt::NonModal);
     }
 
     void messageBox(const std::string& text, MessageKind kind) override
     {
         if (quitting_)
             return;
+        // Owned by the window it was raised from, so window managers keep it above that one.
         QMessageBox box(kind == MessageKind::ErrorReport ? QMessageBox::Warning : QMessageBox::NoIcon,
-                        QStringLiteral("Kinemo"), QString::fromStdString(text), QMessageBox::Ok);
+                        QStringLiteral("Kinemo"), QString::fromStdString(text), QMessageBox::Ok, messageOwner());
         box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        // Modality first: setting it makes the window's flags anew.
         box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.exec();
     }
 
@@ -176,10 +218,10 @@ public:
     {
         if (quitting_)
             return std::nullopt;
-        QFileDialog qt;
+        QFileDialog qt(messageOwner());
         qt.setOption(QFileDialog::DontUseNativeDialog);
-        qt.setWindowFlag(Qt::WindowStaysOnTopHint);
         qt.setWindowModality(Qt::ApplicationModal);
+        qt.setWindowFlag(Qt::WindowStaysOnTopHint);
         // The patterns were written for a file system that ignores case; this one does not.
         qt.setFilter(qt.filter() & ~QDir::CaseSensitive);
         qt.setNameFilters(toQtNameFilters(dialog.filter()));
@@ -206,20 +248,19 @@ public:
     Rect workArea() override { return toRect(QGuiApplication::primaryScreen()->availableGeometry()); }
 
     // Fixed for the whole run, since the layer sizes its forms with these before any frame
-    // exists: typical X11 frames when a window manager draws them, none otherwise.
+    // exists: what the window manager says it draws, typical frames where it does not say.
     Margins frameMargins(BorderStyle style) override
     {
-        if (!frames_)
+        if (!frames_ || style == BorderStyle::None)
             return {};
-        switch (style) {
-        case BorderStyle::None:
-            return {};
-        case BorderStyle::ToolWindow:
-            return {1, 20, 1, 1};
-        case BorderStyle::Dialog:
-            return {2, 24, 2, 2};
+        auto known = margins_.find(style);
+        if (known == margins_.end()) {
+            // The panel is the one tool window and stays on top; dialogs measure the same either way.
+            const auto measured = measuredFrame(style, style == BorderStyle::ToolWindow);
+            const Margins typical = style == BorderStyle::ToolWindow ? Margins{1, 20, 1, 1} : Margins{2, 24, 2, 2};
+            known = margins_.emplace(style, measured.value_or(typical)).first;
         }
-        return {};
+        return known->second;
     }
 
     std::unique_ptr<MediaDevice> openMedia(const std::string& path, Panel& display) override
@@ -235,19 +276,6 @@ public:
     void setScreenSaverInhibited(bool inhibited) override { screenSaver_.set(inhibited); }
 
 private:
-    // Qt takes a new modality only while the window is hidden.
-    static void setModality(QWidget* window, Qt::WindowModality modality)
-    {
-        if (window->windowModality() == modality)
-            return;
-        const bool visible = window->isVisible();
-        if (visible)
-            window->hide();
-        window->setWindowModality(modality);
-        if (visible)
-            window->show();
-    }
-
     // QApplication keeps these for its whole life.
     std::string programPath_;
     int argc_ = 1;
@@ -259,10 +287,20 @@ private:
     bool frames_ = false;
     bool quitting_ = false;
     std::map<const Form*, QEventLoop*> modalLoops_;
-    std::vector<QWidget*> modalWindows_;  // innermost last
+    std::map<BorderStyle, Margins> margins_;
 };
 
 }  // namespace
+
+PlatformChoice choosePlatform(const std::string& requested, bool x11Answers)
+{
+    const bool xcb = requested.starts_with("xcb");
+    if (!requested.empty() && !xcb && !requested.starts_with("wayland"))
+        return {};
+    if (!x11Answers)
+        return {"", true};
+    return {xcb ? requested : "xcb", false};
+}
 
 std::unique_ptr<Backend> makeBackend(const std::string& programPath, MediaFactory media)
 {

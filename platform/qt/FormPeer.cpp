@@ -1,25 +1,93 @@
 #include "Peer.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QIcon>
 #include <QMimeData>
 #include <QShortcut>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
+#include <deque>
 #include <vector>
 
+#include "X11.h"
 #include "platform/Application.h"
 
 namespace platform::qt {
 
 namespace {
 
+Qt::WindowFlags flagsFor(BorderStyle style, bool alwaysOnTop)
+{
+    Qt::WindowFlags flags;
+    switch (style) {
+    case BorderStyle::None:
+        flags = Qt::Window | Qt::FramelessWindowHint;
+        break;
+    case BorderStyle::ToolWindow:
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
+    case BorderStyle::Dialog:
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
+    }
+    if (alwaysOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
+
+// What Qt's flags do not say to an X11 window manager: a frame without caption buttons. Window
+// managers that ignore the Motif hints for the minimise button still drop it for a tool bar.
+void askForTitleOnly(QWidget* window, BorderStyle style)
+{
+    if (style == BorderStyle::None || !x11::available())
+        return;
+    const uintptr_t id = window->winId();
+    if (style == BorderStyle::ToolWindow)
+        x11::setWindowTypes(id, {"TOOLBAR", "UTILITY"});
+    x11::setMotifTitleOnly(id);
+}
+
+class FormWindow;
+
+// Every form's window, in creation order: the first is the main form's.
+std::vector<FormWindow*>& formWindows()
+{
+    static std::vector<FormWindow*> windows;
+    return windows;
+}
+
 class FormWindow : public QWidget {
 public:
-    explicit FormWindow(Form& form) : form_(form) {}
+    explicit FormWindow(Form& form) : form_(form)
+    {
+        // The hints of the control panel show also while another window is active.
+        setAttribute(Qt::WA_AlwaysShowToolTips);
+        formWindows().push_back(this);
+    }
+    ~FormWindow() override { std::erase(formWindows(), this); }
+
+    const Form& form() const { return form_; }
+
+    // The layer asked for the frame at p; a report of p from the window system is that request
+    // taking effect, not a move by the user.
+    void requestMove(const QPoint& p)
+    {
+        if (!isVisible()) {
+            move(p);
+            return;
+        }
+        if (pos() == p)
+            return;
+        pending_.push_back(p);
+        move(p);
+    }
 
 protected:
     // The frames have no close buttons; a close from the window manager ends the program
@@ -54,6 +122,43 @@ protected:
         QMetaObject::invokeMethod(this, [this, paths] { form_.userDrop(paths); }, Qt::QueuedConnection);
     }
 
+    // A window manager may offer to minimise a window although it has no button for it; with
+    // no task bar nothing would bring it back, and a hidden modal window leaves nothing usable.
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && isMinimized() && form_.visible())
+            QTimer::singleShot(0, this, [this] {
+                if (isMinimized() && form_.visible())
+                    setWindowState(windowState() & ~Qt::WindowMinimized);
+            });
+    }
+
+    // Once mapped, the window has the size the layer gave it, whatever the window manager did
+    // with a size asked for while it was mapping it.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+            x11::insistOnSize(winId(), width(), height());
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        if (!event->spontaneous())
+            return;
+        const QPoint now = pos();
+        for (auto request = pending_.begin(); request != pending_.end(); ++request) {
+            if (*request == now) {
+                pending_.erase(pending_.begin(), request + 1);
+                return;
+            }
+        }
+        pending_.clear();
+        Application::instance().dispatch([this, now] { form_.userMoved(now.x(), now.y()); });
+    }
+
 private:
     static std::vector<std::string> localPaths(const QMimeData* data)
     {
@@ -66,6 +171,7 @@ private:
     }
 
     Form& form_;
+    std::deque<QPoint> pending_;  // frame positions asked for and not yet reported, oldest first
 };
 
 QKeySequence sequenceOf(KeyChord keys)
@@ -128,9 +234,27 @@ QAccessibleInterface* accessibleForm(const QString&, QObject* object)
     return nullptr;
 }
 
+FormWindow* mainWindow()
+{
+    return formWindows().empty() ? nullptr : formWindows().front();
+}
+
+// The window a modal form or a message box belongs to: the innermost modal one, else the active
+// form, else the main form.
+QWidget* ownerWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget* active = QApplication::activeWindow();
+    for (FormWindow* window : formWindows())
+        if (window == active)
+            return window;
+    return mainWindow();
+}
+
 class FormPeer : public Peer {
 public:
-    explicit FormPeer(Form& form) : Peer(form, new FormWindow(form)), form_(form)
+    FormPeer(Form& form, FormWindow* window) : Peer(form, window), window_(window), form_(form)
     {
         QAccessible::installFactory(accessibleForm);  // once: Qt keeps no factory twice
     }
@@ -140,7 +264,8 @@ protected:
     {
         switch (what) {
         case Property::Geometry:
-            showGeometry();
+            window_->requestMove(QPoint(form_.left(), form_.top()));
+            q_->setFixedSize(std::max(form_.clientWidth(), 0), std::max(form_.clientHeight(), 0));
             break;
         case Property::Text:
             q_->setWindowTitle(qtText(form_.caption()));
@@ -152,7 +277,7 @@ protected:
             q_->setWindowIcon(form_.hasIcon() ? QIcon(resourcePath("icon")) : QIcon());
             break;
         case Property::Visible:
-            q_->setVisible(form_.visible());
+            showVisible();
             break;
         case Property::Focus:
             q_->activateWindow();
@@ -170,36 +295,9 @@ protected:
     }
 
 private:
-    // The layer's bounds are the outer frame: move() places a window's frame, and the client
-    // area is the rest. A coordinate the layer did not change keeps where the user moved it.
-    void showGeometry()
-    {
-        const Rect wanted{form_.left(), form_.top(), form_.width(), form_.height()};
-        const QPoint now = q_->pos();
-        const int x = placed_ && wanted.left == applied_.left ? now.x() : wanted.left;
-        const int y = placed_ && wanted.top == applied_.top ? now.y() : wanted.top;
-        q_->move(x, y);
-        q_->setFixedSize(std::max(form_.clientWidth(), 0), std::max(form_.clientHeight(), 0));
-        applied_ = wanted;
-        placed_ = true;
-    }
-
     void showStyle()
     {
-        Qt::WindowFlags flags;
-        switch (form_.borderStyle()) {
-        case BorderStyle::None:
-            flags = Qt::Window | Qt::FramelessWindowHint;
-            break;
-        case BorderStyle::ToolWindow:
-            flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-            break;
-        case BorderStyle::Dialog:
-            flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-            break;
-        }
-        if (form_.alwaysOnTop())
-            flags |= Qt::WindowStaysOnTopHint;
+        const Qt::WindowFlags flags = flagsFor(form_.borderStyle(), form_.alwaysOnTop());
         if (flags == q_->windowFlags())
             return;
         // New flags make a new native window, hidden: show it again where it was.
@@ -208,7 +306,47 @@ private:
         q_->setWindowFlags(flags);
         q_->move(at);
         if (wasVisible)
-            q_->show();
+            showVisible();
+    }
+
+    // Everything a window manager reads when the window maps is set before it maps: owner,
+    // modality and frame. Changing them on a mapped window would need an unmap and a map, which
+    // window managers may take as the window withdrawing itself.
+    void showVisible()
+    {
+        if (!form_.visible()) {
+            q_->hide();
+            q_->setWindowModality(Qt::NonModal);
+            return;
+        }
+        if (q_->isVisible())
+            return;
+        q_->winId();
+        q_->windowHandle()->removeEventFilter(window_);
+        q_->windowHandle()->installEventFilter(window_);
+        FormWindow* main = mainWindow();
+        if (window_ != main) {
+            QWidget* owner = form_.isModal() ? ownerWindow() : main;
+            q_->windowHandle()->setTransientParent(owner && owner != q_ ? owner->windowHandle() : nullptr);
+        }
+        q_->setWindowModality(form_.isModal() ? Qt::ApplicationModal : Qt::NonModal);
+        askForTitleOnly(q_, form_.borderStyle());
+        q_->show();
+        if (window_ == main)
+            reannounceOwner();
+    }
+
+    // A window manager forgets an owner that went away: tell it again about the forms that
+    // stand above the main form, so they stay above it.
+    void reannounceOwner()
+    {
+        if (!x11::available())
+            return;
+        for (FormWindow* window : formWindows()) {
+            QWindow* handle = window->windowHandle();
+            if (window != window_ && window->isVisible() && handle && handle->transientParent() == q_->windowHandle())
+                x11::setTransientFor(window->winId(), q_->winId());
+        }
     }
 
     void showShortcuts()
@@ -225,17 +363,40 @@ private:
         }
     }
 
+    FormWindow* window_;
     Form& form_;
     std::vector<QShortcut*> shortcuts_;  // children of the window
-    Rect applied_;
-    bool placed_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<Peer> peerFor(Form& form)
 {
-    return std::make_unique<FormPeer>(form);
+    auto* window = new FormWindow(form);
+    return std::make_unique<FormPeer>(form, window);
+}
+
+std::optional<Margins> measuredFrame(BorderStyle style, bool alwaysOnTop)
+{
+    if (!x11::windowManagerRunning())
+        return std::nullopt;
+    QWidget probe(nullptr, flagsFor(style, alwaysOnTop));
+    probe.setFixedSize(100, 50);
+    askForTitleOnly(&probe, style);
+    const uintptr_t id = probe.winId();
+    if (!x11::requestFrameExtents(id))
+        return std::nullopt;
+    for (int tries = 0; tries < 100; ++tries) {
+        if (auto extents = x11::frameExtents(id))
+            return extents;
+        QThread::msleep(10);
+    }
+    return std::nullopt;
+}
+
+QWidget* messageOwner()
+{
+    return ownerWindow();
 }
 
 }  // namespace platform::qt

@@ -58,8 +58,10 @@ std::unique_ptr<MediaDevice> openOnSurface(const MediaFactory& make, const std::
         throw Error("表示先のパネルがありません");
     auto* surface = new QWidget(panel);
     surface->setAttribute(Qt::WA_NativeWindow);
-    // The panel takes the mouse for dragging, also over the picture.
+    // The panel takes the mouse for dragging, also over the picture; moves with no button held
+    // reach it only through a surface that tracks them and lets them pass.
     surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+    surface->setMouseTracking(true);
     surface->setAutoFillBackground(true);
     QPalette black;
     black.setColor(QPalette::Window, Qt::black);

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include <optional>
+
+#include "platform/Form.h"
 #include "platform/Widgets.h"
 
 class QWidget;
@@ -13,5 +16,12 @@ QWidget* widgetOf(const Widget& widget);
 
 // One Qt widget per layer widget, placed exactly at the widget's bounds.
 std::unique_ptr<WidgetPeer> makePeer(Widget& widget);
+
+// The frame a window manager draws around a form of that style, measured before any form is
+// shown; nullopt where no window manager tells it.
+std::optional<Margins> measuredFrame(BorderStyle style, bool alwaysOnTop);
+
+// The window a message box or file dialog belongs to and stands above.
+QWidget* messageOwner();
 
 }  // namespace platform::qt

@@ -112,3 +112,16 @@ TEST_F(DragTest, RightButtonReleasedOutsideLeavesTheDragActive)
     panel().userMouseUp(platform::MouseButton::Left, px(380), py(310));
     EXPECT_EQ(DragActive, 0);
 }
+
+TEST_F(DragTest, MoveByTheWindowManagerIsWhereTheNextDragStarts)
+{
+    Form1->userMoved(100, 50);  // Alt and drag, say
+    EXPECT_EQ(Form1->left(), 100);
+    EXPECT_EQ(Form1->top(), 50);
+    EXPECT_EQ(Form1->width(), 320) << "a move keeps the size";
+    panel().userMouseDown(platform::MouseButton::Left, px(200), py(100));
+    panel().userMouseMove(px(210), py(105));
+    EXPECT_EQ(Form1->left(), 110);
+    EXPECT_EQ(Form1->top(), 55);
+    panel().userMouseUp(platform::MouseButton::Left, px(210), py(105));
+}

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "QtFixture.h"
 #include "platform/Form.h"
@@ -72,14 +73,53 @@ TEST_F(FormsTest, WindowSitsAtTheLayersBoundsAndFollowsThem)
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(FormsTest, CoordinateTheLayerKeepsStaysWhereTheUserMovedIt)
+TEST_F(FormsTest, MoveByTheWindowSystemBecomesTheFormsBounds)
 {
     Form form(BorderStyle::Dialog, 210, 310, "再生リスト作成", platform::Placement::Designed, 100, 100);
     form.show();
     QWidget* window = qt(form);
-    window->move(300, 200);  // as a drag of the title bar would
+    window->windowHandle()->setFramePosition(QPoint(300, 200));  // as a drag of the title bar reports it
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.left(), 300);
+    EXPECT_EQ(form.top(), 200);
+
     form.setTop(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(window->pos(), QPoint(300, 50));
+    EXPECT_EQ(form.left(), 300);
+    EXPECT_EQ(form.top(), 50);
+}
+
+TEST_F(FormsTest, FormsOtherThanTheMainOneBelongToIt)
+{
+    Form video(BorderStyle::None, 121, 60, "Kinemo");
+    Form panel(BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20");
+    video.show();
+    panel.show();
+    EXPECT_EQ(qt(video)->windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(qt(panel)->windowHandle()->transientParent(), qt(video)->windowHandle())
+        << "window managers keep an owned window above its owner, also a screen-sized one";
+}
+
+TEST_F(FormsTest, HintsShowAlsoWhileAnotherWindowIsActive)
+{
+    Form panel(BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20");
+    EXPECT_TRUE(qt(panel)->testAttribute(Qt::WA_AlwaysShowToolTips));
+}
+
+TEST_F(FormsTest, MinimisingAShownFormIsUndone)
+{
+    Form video(BorderStyle::None, 121, 60, "Kinemo");
+    Form setup(BorderStyle::Dialog, 283, 141, "KinemoSetup");
+    video.show();
+    setup.show();
+    for (Form* form : {&video, &setup}) {
+        qt(*form)->setWindowState(Qt::WindowMinimized);
+        EXPECT_TRUE(qt(*form)->isMinimized());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(qt(*form)->isMinimized()) << form->caption();
+        EXPECT_TRUE(qt(*form)->isVisible()) << form->caption();
+    }
 }
 
 TEST_F(FormsTest, CaptionIconAndColourAreShown)

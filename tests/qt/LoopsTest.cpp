@@ -77,6 +77,76 @@ TEST_F(LoopsTest, NestedModalFormsEachEndTheirOwnLoop)
     EXPECT_EQ(order, (std::vector<std::string>{"picker up", "picker closed", "editor closed"}));
 }
 
+// Counts how often a window is hidden.
+class HideCounter : public QObject {
+public:
+    explicit HideCounter(QWidget* window) { window->installEventFilter(this); }
+    int hides = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++hides;
+        return false;
+    }
+};
+
+TEST_F(LoopsTest, ModalFormShowsOnceAsModalOwnedByItsOpener)
+{
+    platform::Form video(platform::BorderStyle::None, 121, 60, "Kinemo");
+    platform::Form editor(platform::BorderStyle::Dialog, 210, 310, "再生リスト作成");
+    platform::Form picker(platform::BorderStyle::Dialog, 299, 236, "読込むフォルダを選択してください");
+    video.show();
+    HideCounter editorHides(qt(editor));
+    HideCounter pickerHides(qt(picker));
+    QWindow* editorOwner = nullptr;
+    QWindow* pickerOwner = nullptr;
+    Qt::WindowModality pickerModality = Qt::NonModal;
+    int hidesWhileUp = -1;
+    whenUp(50, [&] {
+        editorOwner = qt(editor)->windowHandle()->transientParent();
+        whenUp(50, [&] {
+            pickerOwner = qt(picker)->windowHandle()->transientParent();
+            pickerModality = qt(picker)->windowModality();
+            hidesWhileUp = editorHides.hides + pickerHides.hides;
+            picker.close();
+            editor.close();
+        });
+        picker.showModal();
+    });
+    editor.showModal();
+
+    EXPECT_EQ(hidesWhileUp, 0) << "a window hidden and shown again may be taken as withdrawn";
+    EXPECT_EQ(editorOwner, qt(video)->windowHandle());
+    EXPECT_EQ(pickerOwner, qt(editor)->windowHandle());
+    EXPECT_EQ(pickerModality, Qt::ApplicationModal);
+    EXPECT_EQ(qt(picker)->windowModality(), Qt::NonModal);
+}
+
+TEST_F(LoopsTest, MessageBoxBelongsToTheModalFormItCameFrom)
+{
+    platform::Form video(platform::BorderStyle::None, 121, 60, "Kinemo");
+    platform::Form editor(platform::BorderStyle::Dialog, 210, 310, "再生リスト作成");
+    video.show();
+    QWidget* owner = nullptr;
+    bool onTop = false;
+    whenUp(50, [&] {
+        whenUp(50, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            owner = box->parentWidget();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        platform::showMessage("ファイル x.vfl は開けません");
+        editor.close();
+    });
+    editor.showModal();
+    EXPECT_EQ(owner, qt(editor));
+    EXPECT_TRUE(onTop);
+}
+
 TEST_F(LoopsTest, MessageBoxesAreModalWithOkAndTimersTickUnderThem)
 {
     platform::Timer timer(10);

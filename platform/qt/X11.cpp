@@ -1,0 +1,148 @@
+#include "X11.h"
+
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::qt::x11 {
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t root(xcb_connection_t* c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const std::string& name)
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, name.size(), name.c_str()), nullptr), &free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// The 32-bit items of a window's property, empty when it is not set.
+std::vector<uint32_t> property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+{
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 1024), nullptr), &free);
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return {items, items + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+bool supported(xcb_connection_t* c, const char* name)
+{
+    const xcb_atom_t wanted = atom(c, name);
+    for (uint32_t a : property(c, root(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM))
+        if (a == wanted)
+            return true;
+    return false;
+}
+
+void replace(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+             const std::vector<uint32_t>& items)
+{
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, name, type, 32, items.size(), items.data());
+    xcb_flush(c);
+}
+
+}  // namespace
+
+bool available()
+{
+    return connection() != nullptr;
+}
+
+bool windowManagerRunning()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    const auto check = property(c, root(c), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    return !check.empty() && check.front() != XCB_WINDOW_NONE;
+}
+
+void setWindowTypes(uintptr_t window, std::initializer_list<const char*> names)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    std::vector<uint32_t> types;
+    for (const char* name : names)
+        types.push_back(atom(c, std::string("_NET_WM_WINDOW_TYPE_") + name));
+    replace(c, window, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, types);
+}
+
+void setMotifTitleOnly(uintptr_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    enum : uint32_t { kFunctions = 1, kDecorations = 2 };
+    enum : uint32_t { kMove = 4 };
+    enum : uint32_t { kBorder = 2, kTitle = 8 };
+    const xcb_atom_t hints = atom(c, "_MOTIF_WM_HINTS");
+    replace(c, window, hints, hints, {kFunctions | kDecorations, kMove, kBorder | kTitle, 0, 0});
+}
+
+void setTransientFor(uintptr_t window, uintptr_t owner)
+{
+    if (xcb_connection_t* c = connection())
+        replace(c, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, {static_cast<uint32_t>(owner)});
+}
+
+void insistOnSize(uintptr_t window, int width, int height)
+{
+    xcb_connection_t* c = connection();
+    if (!c || width <= 0 || height <= 0)
+        return;
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> now(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &free);
+    if (!now || (now->width == width && now->height == height))
+        return;
+    const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(c);
+}
+
+std::optional<Margins> frameExtents(uintptr_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return std::nullopt;
+    const auto e = property(c, window, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (e.size() != 4)
+        return std::nullopt;
+    return Margins{static_cast<int>(e[0]), static_cast<int>(e[2]), static_cast<int>(e[1]), static_cast<int>(e[3])};
+}
+
+bool requestFrameExtents(uintptr_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !supported(c, "_NET_REQUEST_FRAME_EXTENTS"))
+        return false;
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    request.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+    return true;
+}
+
+}  // namespace platform::qt::x11

@@ -1,0 +1,34 @@
+#pragma once
+
+// The few X11 window properties Qt has no API for: what the window manager is asked for
+// (window type, Motif hints, transient owner) and what it reports (frame extents).
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+#include "platform/Geometry.h"
+
+namespace platform::qt::x11 {
+
+// False where the program does not run on Qt's xcb platform.
+bool available();
+bool windowManagerRunning();
+
+// _NET_WM_WINDOW_TYPE_<name>, in order of preference.
+void setWindowTypes(uintptr_t window, std::initializer_list<const char*> names);
+// No minimise, maximise, close or window menu: a frame with a title bar and a border.
+void setMotifTitleOnly(uintptr_t window);
+void setTransientFor(uintptr_t window, uintptr_t owner);
+
+// Asks again for the size Qt last asked for, where the X server has another one: some window
+// managers (weston's) drop a size asked for while they map the window.
+void insistOnSize(uintptr_t window, int width, int height);
+
+// _NET_FRAME_EXTENTS as the window manager last set it on window.
+std::optional<Margins> frameExtents(uintptr_t window);
+// Asks the window manager for a window's frame extents before it is mapped (_NET_REQUEST_FRAME_EXTENTS);
+// false when the window manager does not offer that.
+bool requestFrameExtents(uintptr_t window);
+
+}  // namespace platform::qt::x11

@@ -1,0 +1,180 @@
+# Helpers the end-to-end tests share: an X server of their own, a window manager, the program's
+# windows found by caption, their properties and screenshots. Source it, then call e2e_start_x.
+# Everything a test starts is ended when the test's shell exits.
+
+e2e_work=$(mktemp -d)
+e2e_pids=()
+
+# E2E_KEEP=FOLDER keeps the screenshots there.
+e2e_cleanup() {
+    local pid
+    if [ -n "${E2E_KEEP:-}" ]; then
+        mkdir -p "$E2E_KEEP" && cp "$e2e_work"/*.png "$E2E_KEEP"/ 2>/dev/null || true
+    fi
+    for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
+        pid=${e2e_pids[i]}
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$e2e_work"
+}
+trap e2e_cleanup EXIT
+
+# fail MESSAGE: ends the test, with the program's output
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$e2e_work/log" ] && cat "$e2e_work/log" >&2
+    exit 1
+}
+
+# e2e_start_x [WIDTHxHEIGHT]: an Xvfb on a display number of its own choosing
+e2e_start_x() {
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$e2e_work/display" 2>/dev/null &
+    e2e_pids+=($!)
+    for _ in $(seq 100); do [ -s "$e2e_work/display" ] && break; sleep 0.05; done
+    [ -s "$e2e_work/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(cat "$e2e_work/display")"
+    export XDG_RUNTIME_DIR=$e2e_work
+    chmod 700 "$e2e_work"
+}
+
+# e2e_start_wm COMMAND...: a window manager, ready once it announces itself on the root window
+e2e_start_wm() {
+    "$@" >"$e2e_work/wm.log" 2>&1 &
+    e2e_pids+=($!)
+    wait_until 100 wm_running || { cat "$e2e_work/wm.log" >&2; fail "window manager $1 did not start"; }
+}
+
+wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# tooltip_shown: a hint window of the program is on the screen
+tooltip_shown() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname kinemo 2>/dev/null); do
+        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && return 0
+    done
+    return 1
+}
+
+# e2e_start_kinemo PROGRAM [ARGUMENT...]: the program, its output in the log; its pid in kinemo_pid
+e2e_start_kinemo() {
+    "$@" >"$e2e_work/log" 2>&1 &
+    kinemo_pid=$!
+    e2e_pids+=("$kinemo_pid")
+}
+
+# wait_until TENTHS COMMAND...: true once COMMAND succeeds, false after TENTHS tenths of a second
+wait_until() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
+# The window ids of _NET_CLIENT_LIST_STACKING, bottom first.
+stacking() {
+    xprop -root _NET_CLIENT_LIST_STACKING | grep -oE '0x[0-9a-f]+'
+}
+
+# client NAME [WINDOW_TYPE]: the id of the managed window with that caption (and type, e.g. DIALOG)
+client() {
+    local id
+    for id in $(stacking); do
+        [ "$(xprop -id "$id" -notype _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')" = "$1" ] || continue
+        [ -z "${2:-}" ] || xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q "_NET_WM_WINDOW_TYPE_$2\b" || continue
+        echo "$id"
+        return 0
+    done
+    return 1
+}
+
+# above UPPER LOWER: UPPER stands higher in the stacking order than LOWER
+above() {
+    local ids
+    ids="$(stacking | tr '\n' ' ')"
+    local upper=${ids#*"$1 "} lower=${ids#*"$2 "}
+    [ "$upper" != "$ids" ] && [ "$lower" != "$ids" ] && [ ${#upper} -lt ${#lower} ]
+}
+
+viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+unmapped() {
+    ! viewable "$1"
+}
+
+# ended PID: the process has gone
+ended() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+# geometry ID: "WIDTHxHEIGHT+X+Y" of the client area on the screen
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {printf "%dx%d+%d+%d\n", w, h, x, y}'
+}
+
+# extents ID: "LEFT RIGHT TOP BOTTOM" of the frame the window manager draws
+extents() {
+    xprop -id "$1" _NET_FRAME_EXTENTS | grep -oE '[0-9]+' | tr '\n' ' ' | sed 's/ $//'
+}
+
+# frame ID: "WIDTHxHEIGHT+X+Y" of the window with its frame
+frame() {
+    local l r t b w h x y
+    read -r l r t b <<<"$(extents "$1")"
+    IFS='x+' read -r w h x y <<<"$(geometry "$1")"
+    echo "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))"
+}
+
+# allows ID ACTION: the window manager offers ACTION (MINIMIZE, CLOSE...) for the window
+allows() {
+    xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q "_NET_WM_ACTION_$2\b"
+}
+
+# geometry_is ID GEOMETRY
+geometry_is() {
+    [ "$(geometry "$1")" = "$2" ]
+}
+
+# point_at ID X Y: the pointer onto X, Y of the window's client area
+point_at() {
+    local w h x y
+    IFS='x+' read -r w h x y <<<"$(geometry "$1")"
+    xdotool mousemove $((x + $2)) $((y + $3))
+}
+
+# click_at ID X Y [BUTTON]: a click at X, Y of the window's client area
+click_at() {
+    local w h x y
+    IFS='x+' read -r w h x y <<<"$(geometry "$1")"
+    xdotool mousemove $((x + $2)) $((y + $3)) click "${4:-1}"
+}
+
+# screenshot NAME: the whole screen into $e2e_work/NAME.png
+screenshot() {
+    import -window root "$e2e_work/$1.png"
+}
+
+# crop NAME GEOMETRY OUT: part of a screenshot
+crop() {
+    convert "$e2e_work/$1.png" -crop "$2" +repage "$e2e_work/$3.png"
+}
+
+# differing A B: how many pixels two pictures of one size differ in
+differing() {
+    local n
+    n=$(compare -metric AE "$e2e_work/$1.png" "$e2e_work/$2.png" null: 2>&1 || true)
+    echo "${n%%.*}"
+}
+
+# brightness NAME [GEOMETRY]: mean brightness from 0 to 1
+brightness() {
+    convert "$e2e_work/$1.png" ${2:+-crop "$2"} -format '%[fx:mean]' info:
+}

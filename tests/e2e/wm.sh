@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# The real program under a window manager, on a 1024x768 screen without a task bar, so the
+# full-size video window is as large as the screen: the control panel stays visible and usable
+# above it, the panel, the setup dialog, the playlist editor and the folder picker offer no
+# minimise (or come back from it), message boxes stand above the window they come from, the
+# setup dialog maps every time, hints show on hover, and moves by the window manager or by
+# the mouse end where they should.
+# usage: wm.sh openbox|xfwm4|fluxbox KINEMO MEDIA_FOLDER
+set -euo pipefail
+wm=$1
+kinemo=$2
+media=$3
+source "$(dirname "$0")/lib.sh"
+
+e2e_start_x 1024x768
+case $wm in
+openbox) e2e_start_wm openbox --config-file /dev/null ;;
+xfwm4) e2e_start_wm dbus-run-session -- xfwm4 --compositor=off ;;
+fluxbox) e2e_start_wm fluxbox -no-slit -no-toolbar ;;
+*) fail "unknown window manager $wm" ;;
+esac
+
+# A window manager may turn a request around asynchronously: each check waits a little.
+settle() { sleep 0.3; }
+
+video_full() {
+    local id
+    id=$(client Kinemo NORMAL) && geometry_is "$id" 1024x768+0+0
+}
+
+normal_state() {
+    xprop -id "$1" WM_STATE | grep -q 'window state: Normal'
+}
+
+# no_minimise_left ID OWNER: minimising the window, where offered, leaves it and its owner up
+no_minimise_left() {
+    if allows "$1" MINIMIZE; then
+        xdotool windowminimize "$1"
+        sleep 0.5
+        wait_until 30 normal_state "$1" || fail "$2: minimised window $1 stays hidden"
+        wait_until 30 viewable "$1" || fail "$2: minimised window $1 not mapped again"
+        echo "  $wm offers minimise for $2; it is refused"
+    fi
+}
+
+# The saturation of part of a screenshot: the panel is grey and black, the test picture is not.
+saturation() {
+    convert "$e2e_work/$1.png" -crop "$2" -colorspace HSL -channel G -separate -format '%[fx:mean]' info:
+}
+
+# panel_seen SHOT: the panel's buttons, not the picture, are in the panel's place
+panel_seen() {
+    local w h x y
+    IFS='x+' read -r w h x y <<<"$(geometry "$panel")"
+    local inside beside
+    inside=$(saturation "$1" "${w}x31+$x+$y")
+    beside=$(saturation "$1" "100x31+$((x + w + 20))+$y")
+    awk -v i="$inside" -v b="$beside" 'BEGIN { exit !(i < 0.05 && b > 0.3) }' ||
+        fail "$1: panel not seen over the picture (saturation $inside in its place, $beside beside it)"
+}
+
+title_bar() {
+    local l r t b w h x y
+    read -r l r t b <<<"$(extents "$1")"
+    IFS='x+' read -r w h x y <<<"$(geometry "$1")"
+    screenshot "$2-screen"
+    crop "$2-screen" "$((w + l + r))x${t}+$((x - l))+$((y - t))" "$2"
+}
+
+# --- a run without a file: a hint at once, the caption, and X ends the program
+e2e_start_kinemo "$kinemo"
+wait_until 50 client "Kinemo ver0.20" >/dev/null || fail "no control panel"
+panel=$(client "Kinemo ver0.20")
+wait_until 20 viewable "$panel" || fail "control panel not mapped"
+settle
+point_at "$panel" 67 8
+xdotool mousemove_relative 1 0
+wait_until 30 tooltip_shown || fail "no hint on hover right after start-up"
+click_at "$panel" 60 49
+xdotool mousemove 600 100
+settle
+title_bar "$panel" idle-title
+click_at "$panel" 91 8
+wait_until 50 ended "$kinemo_pid" || fail "X on the panel did not end the program"
+wait "$kinemo_pid" || fail "the program ended with status $?"
+
+# --- a run with a clip at full size, as large as the screen
+e2e_start_kinemo "$kinemo" "$media/mjpeg.avi"
+wait_until 60 client mjpeg.avi >/dev/null || fail "no control panel for the clip"
+panel=$(client mjpeg.avi)
+wait_until 30 video_full ||
+    fail "no full-size video window"
+video=$(client Kinemo NORMAL)
+settle
+
+read -r l r t b <<<"$(extents "$panel")"
+[ $((t + b)) -gt 0 ] || fail "$wm reports no frame for the panel"
+IFS='x+' read -r fw fh fx fy <<<"$(frame "$panel")"
+[ "$fw" -eq 107 ] && [ "$fx" -eq 14 ] || fail "panel frame ${fw}x$fh+$fx+$fy: outer width 107 at left 14 wanted"
+[ "$fy" -eq $((768 - 75)) ] || [ $((fy + fh)) -eq 768 ] || fail "panel frame top $fy: 693 or bottom on 768 wanted"
+[ $((fy + fh)) -le 768 ] || fail "panel frame ${fw}x$fh+$fx+$fy reaches below the work area"
+echo "  $wm: panel frame ${fw}x$fh+$fx+$fy, extents $l $r $t $b"
+
+above "$panel" "$video" || fail "panel below the full-size video window: $(stacking | tr '\n' ' ')"
+screenshot playing
+panel_seen playing
+xdotool mousemove 500 300 click 1
+settle
+above "$panel" "$video" || fail "panel below the video window after a click on the picture"
+screenshot clicked
+panel_seen clicked
+
+# The panel answers clicks: Pause stands the picture still, Play moves it again.
+click_at "$panel" 27 8
+sleep 0.5
+screenshot paused-1
+sleep 0.6
+screenshot paused-2
+crop paused-1 600x400+200+100 still-1
+crop paused-2 600x400+200+100 still-2
+[ "$(differing still-1 still-2)" -lt 100 ] || fail "Pause on the panel did not stop the picture"
+click_at "$panel" 44 8
+sleep 0.8
+screenshot resumed
+crop resumed 600x400+200+100 moving
+[ "$(differing still-2 moving)" -gt 1000 ] || fail "Play on the panel did not move the picture on"
+
+point_at "$panel" 11 49
+xdotool mousemove_relative 0 -41
+wait_until 30 tooltip_shown || fail "no hint on hover with the video window active"
+
+click_at "$panel" 60 49
+xdotool mousemove 600 100
+settle
+title_bar "$panel" clip-title
+[ "$(differing idle-title clip-title)" -gt 30 ] || fail "the panel's caption does not show in its title bar"
+no_minimise_left "$panel" "the control panel"
+above "$panel" "$video" || fail "panel below the video window after minimise"
+
+# Set, many times during full-size playback: the dialog maps each time above both windows.
+for round in $(seq 8); do
+    click_at "$panel" 67 8
+    wait_until 30 client KinemoSetup >/dev/null || fail "round $round: no setup dialog"
+    setup=$(client KinemoSetup)
+    wait_until 30 viewable "$setup" || fail "round $round: setup dialog not mapped"
+    wait_until 10 normal_state "$setup" || fail "round $round: setup dialog not in normal state"
+    above "$setup" "$panel" && above "$setup" "$video" || fail "round $round: setup dialog below: $(stacking | tr '\n' ' ')"
+    [ "$round" -eq 1 ] && no_minimise_left "$setup" "the setup dialog"
+    click_at "$setup" 236 124
+    wait_until 30 unmapped "$setup" || fail "round $round: OK left the setup dialog up"
+    click_at "$panel" 44 8
+    sleep 0.3
+done
+above "$panel" "$video" || fail "panel below the video window after the setup dialog"
+
+# A move by the window manager (Alt and drag) is where the next drag of the picture starts.
+xdotool mousemove 500 300 keydown alt mousedown 1 sleep 0.2 mousemove 520 315 sleep 0.2 mousemove 540 330 sleep 0.2 mouseup 1 keyup alt
+wait_until 20 geometry_is "$video" 1024x768+40+30 ||
+    fail "Alt and drag did not move the video window: $(geometry "$video")"
+xdotool mousemove 600 400 mousedown 1 sleep 0.2 mousemove 605 405 sleep 0.2 mousemove 610 410 sleep 0.2 mouseup 1
+wait_until 20 geometry_is "$video" 1024x768+50+40 ||
+    fail "drag after the window manager's move: $(geometry "$video"), 1024x768+50+40 wanted"
+
+# A right-button drag released outside the picture goes on when the pointer comes back over it.
+xdotool mousemove 500 300 mousedown 3 sleep 0.2 mousemove 20 20 sleep 0.2 mouseup 3 sleep 0.3 mousemove 600 400
+wait_until 20 geometry_is "$video" 1024x768+150+140 ||
+    fail "right-button drag after a release outside: $(geometry "$video"), 1024x768+150+140 wanted"
+xdotool click 1
+settle
+above "$panel" "$video" || fail "panel below the video window after the drags"
+
+# new_dialog: the file dialog that just opened
+new_dialog() {
+    local id
+    for id in $(stacking); do
+        case " $known " in *" $id "*) continue ;; esac
+        xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG && viewable "$id" && echo "$id" && return 0
+    done
+    return 1
+}
+
+# choose_file PATH: picks PATH in the file dialog that the last click opened
+choose_file() {
+    wait_until 50 new_dialog >/dev/null || fail "no file dialog"
+    local dialog
+    dialog=$(new_dialog)
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+    sleep 0.3
+    xdotool key ctrl+a type --delay 5 "$1"
+    xdotool key Return
+    wait_until 30 unmapped "$dialog" || fail "file dialog did not close"
+}
+
+# message_above OWNER WHAT: a message box owned by OWNER stands above it; then OK dismisses it
+message_above() {
+    wait_until 50 client Kinemo DIALOG >/dev/null || fail "no message box over $2"
+    local box
+    box=$(client Kinemo DIALOG)
+    wait_until 20 viewable "$box" || fail "message box over $2 not mapped"
+    settle
+    above "$box" "$1" || fail "message box below $2: $(stacking | tr '\n' ' ')"
+    xprop -id "$box" WM_TRANSIENT_FOR | grep -q "$1" || fail "message box not owned by $2"
+    screenshot "message-over-$2"
+    xdotool windowactivate --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    wait_until 30 unmapped "$box" || fail "message box over $2 did not close"
+}
+
+# The unsupported-file message, raised while the playlist editor is up, stands above the editor.
+known=" $(stacking | tr '\n' ' ') "
+click_at "$panel" 35 24
+choose_file "$media/text.avi"
+click_at "$panel" 67 24
+wait_until 30 client 再生リスト作成 >/dev/null || fail "no playlist editor"
+editor=$(client 再生リスト作成)
+wait_until 20 viewable "$editor" || fail "playlist editor not mapped"
+above "$editor" "$panel" || fail "playlist editor below the panel"
+message_above "$editor" editor
+no_minimise_left "$editor" "the playlist editor"
+
+# The same message, raised by a delayed play while the folder picker is up, stands above the picker.
+known=" $(stacking | tr '\n' ' ') "
+click_at "$editor" 76 264
+choose_file "$media/text.avi"
+settle
+xdotool mousemove 0 0
+click_at "$editor" 50 15
+click_at "$editor" 50 15
+wait_until 30 unmapped "$editor" || fail "double-click did not close the editor"
+click_at "$panel" 67 24
+wait_until 20 viewable "$editor" || fail "playlist editor not mapped again"
+click_at "$editor" 134 301
+wait_until 30 client 読込むフォルダを選択してください >/dev/null || fail "no folder picker"
+picker=$(client 読込むフォルダを選択してください)
+wait_until 20 viewable "$picker" || fail "folder picker not mapped"
+above "$picker" "$editor" || fail "folder picker below the editor"
+message_above "$picker" picker
+no_minimise_left "$picker" "the folder picker"
+click_at "$picker" 249 217
+wait_until 30 unmapped "$picker" || fail "picker OK did not close it"
+click_at "$editor" 180 272
+wait_until 30 unmapped "$editor" || fail "editor OK did not close it"
+
+kill -0 "$kinemo_pid" || fail "the player has ended"
+echo "$wm: panel above a screen-sized video, no minimise left, caption shown, hints on hover, Set maps every time, message boxes above their owners, moves by the window manager and right-button drags"
