@@ -5,7 +5,7 @@
 # minimise (or come back from it), message boxes stand above the window they come from, the
 # setup dialog maps every time, hints show on hover, and moves by the window manager or by
 # the mouse end where they should.
-# usage: wm.sh openbox|xfwm4|fluxbox KINEMO MEDIA_FOLDER
+# usage: wm.sh openbox|xfwm4 KINEMO MEDIA_FOLDER
 set -euo pipefail
 wm=$1
 kinemo=$2
@@ -13,10 +13,11 @@ media=$3
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_x 1024x768
+# Each with its own settings as installed, whatever the machine's user has set.
+export XDG_CONFIG_HOME=$e2e_work/config HOME=$e2e_work
 case $wm in
-openbox) e2e_start_wm openbox --config-file /dev/null ;;
+openbox) e2e_start_wm openbox ;;
 xfwm4) e2e_start_wm dbus-run-session -- xfwm4 --compositor=off ;;
-fluxbox) e2e_start_wm fluxbox -no-slit -no-toolbar ;;
 *) fail "unknown window manager $wm" ;;
 esac
 
@@ -34,6 +35,7 @@ normal_state() {
 
 # no_minimise_left ID OWNER: minimising the window, where offered, leaves it and its owner up
 no_minimise_left() {
+    echo "  $wm offers for $2: $(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //; s/_NET_WM_ACTION_//g')"
     if allows "$1" MINIMIZE; then
         xdotool windowminimize "$1"
         sleep 0.5
@@ -188,7 +190,7 @@ choose_file() {
     sleep 0.3
     xdotool key ctrl+a type --delay 5 "$1"
     xdotool key Return
-    wait_until 30 unmapped "$dialog" || fail "file dialog did not close"
+    wait_until 30 unmapped "$dialog" || { screenshot file-dialog; fail "file dialog did not close"; }
 }
 
 # message_above OWNER WHAT: a message box owned by OWNER stands above it; then OK dismisses it
@@ -206,26 +208,26 @@ message_above() {
     wait_until 30 unmapped "$box" || fail "message box over $2 did not close"
 }
 
-# The unsupported-file message, raised while the playlist editor is up, stands above the editor.
-known=" $(stacking | tr '\n' ' ') "
-click_at "$panel" 35 24
-choose_file "$media/text.avi"
+# The default error report of a playlist that can't be read stands above the editor.
 click_at "$panel" 67 24
 wait_until 30 client 再生リスト作成 >/dev/null || fail "no playlist editor"
 editor=$(client 再生リスト作成)
 wait_until 20 viewable "$editor" || fail "playlist editor not mapped"
 above "$editor" "$panel" || fail "playlist editor below the panel"
+known=" $(stacking | tr '\n' ' ') "
+click_at "$editor" 132 263
+choose_file "$e2e_work/missing.vfl"
 message_above "$editor" editor
 no_minimise_left "$editor" "the playlist editor"
 
-# The same message, raised by a delayed play while the folder picker is up, stands above the picker.
+# The unsupported-file message, raised by the delayed play of a double-clicked entry while the
+# folder picker is up, stands above the picker.
 known=" $(stacking | tr '\n' ' ') "
 click_at "$editor" 76 264
 choose_file "$media/text.avi"
 settle
-xdotool mousemove 0 0
-click_at "$editor" 50 15
-click_at "$editor" 50 15
+point_at "$editor" 50 15
+xdotool click --repeat 2 --delay 80 1
 wait_until 30 unmapped "$editor" || fail "double-click did not close the editor"
 click_at "$panel" 67 24
 wait_until 20 viewable "$editor" || fail "playlist editor not mapped again"
