@@ -73,8 +73,6 @@ public:
     }
     ~FormWindow() override { std::erase(formWindows(), this); }
 
-    const Form& form() const { return form_; }
-
     // The layer asked for the frame at p; a report of p from the window system is that request
     // taking effect, not a move by the user.
     void requestMove(const QPoint& p)
