@@ -132,13 +132,22 @@ protected:
             });
     }
 
-    // Once mapped, the window has the size the layer gave it, whatever the window manager did
-    // with a size asked for while it was mapping it.
+    // Once mapped, the window gets the size the layer gave it: weston drops a size asked for
+    // while it maps a window, for a while after the window shows. Asked again for a second at most.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
-            x11::insistOnSize(winId(), width(), height());
+        if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+            sizeChecks_ = 0;
+            checkSize();
+        }
         return QWidget::eventFilter(watched, event);
+    }
+
+    void checkSize()
+    {
+        if (!isVisible() || x11::insistOnSize(winId(), width(), height()) || ++sizeChecks_ > 10)
+            return;
+        QTimer::singleShot(100, this, [this] { checkSize(); });
     }
 
     void moveEvent(QMoveEvent* event) override
@@ -170,6 +179,7 @@ private:
 
     Form& form_;
     std::deque<QPoint> pending_;  // frame positions asked for and not yet reported, oldest first
+    int sizeChecks_ = 0;
 };
 
 QKeySequence sequenceOf(KeyChord keys)

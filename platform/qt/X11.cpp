@@ -104,18 +104,19 @@ void setTransientFor(uintptr_t window, uintptr_t owner)
         replace(c, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, {static_cast<uint32_t>(owner)});
 }
 
-void insistOnSize(uintptr_t window, int width, int height)
+bool insistOnSize(uintptr_t window, int width, int height)
 {
     xcb_connection_t* c = connection();
     if (!c || width <= 0 || height <= 0)
-        return;
+        return true;
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> now(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &free);
     if (!now || (now->width == width && now->height == height))
-        return;
+        return true;
     const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
     xcb_configure_window(c, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     xcb_flush(c);
+    return false;
 }
 
 std::optional<Margins> frameExtents(uintptr_t window)

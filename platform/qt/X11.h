@@ -21,9 +21,8 @@ void setWindowTypes(uintptr_t window, std::initializer_list<const char*> names);
 void setMotifTitleOnly(uintptr_t window);
 void setTransientFor(uintptr_t window, uintptr_t owner);
 
-// Asks again for the size Qt last asked for, where the X server has another one: some window
-// managers (weston's) drop a size asked for while they map the window.
-void insistOnSize(uintptr_t window, int width, int height);
+// Asks again for a window's size where the X server has another one; true when it has that size.
+bool insistOnSize(uintptr_t window, int width, int height);
 
 // _NET_FRAME_EXTENTS as the window manager last set it on window.
 std::optional<Margins> frameExtents(uintptr_t window);
