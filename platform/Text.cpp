@@ -83,9 +83,36 @@ std::string toDecimal(int64_t value)
     return std::to_string(value);
 }
 
+bool isPathSeparator(char c)
+{
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+size_t rootLength(std::string_view path)
+{
+#ifdef _WIN32
+    if (path.size() >= 2 && path[1] == ':')
+        return path.size() >= 3 && isPathSeparator(path[2]) ? 3 : 2;
+    if (path.size() >= 2 && isPathSeparator(path[0]) && isPathSeparator(path[1])) {
+        size_t at = path.find_first_of("\\/", 2);
+        at = at == std::string_view::npos ? at : path.find_first_of("\\/", at + 1);
+        return at == std::string_view::npos ? path.size() : at + 1;
+    }
+#endif
+    return !path.empty() && isPathSeparator(path[0]) ? 1 : 0;
+}
+
 std::string fileNamePart(std::string_view path)
 {
+#ifdef _WIN32
+    const size_t slash = path.find_last_of("\\/:");
+#else
     const size_t slash = path.rfind('/');
+#endif
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 

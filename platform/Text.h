@@ -14,7 +14,17 @@ std::optional<int32_t> parseInteger(std::string_view text);
 
 std::string toDecimal(int64_t value);
 
-// The text after the last "/".
+#ifdef _WIN32
+inline constexpr char pathSeparator = '\\';  // "/" is read as one too
+#else
+inline constexpr char pathSeparator = '/';
+#endif
+bool isPathSeparator(char c);
+// Length of the root that path starts with: "/" here, "C:\\" or "\\\\server\\share\\" on
+// Windows; 0 for a relative path.
+size_t rootLength(std::string_view path);
+
+// The text after the last separator (on Windows also after a drive's ":").
 std::string fileNamePart(std::string_view path);
 // From the last "." of the file-name part, or empty when it has none.
 std::string extensionPart(std::string_view path);

@@ -494,22 +494,24 @@ DirectoryList::DirectoryList(Widget* parent, int left, int top, int width, int h
 void DirectoryList::setDirectory(const std::string& path)
 {
     std::vector<std::string> subs = subFolders(path);  // raises when path can't be entered
-    std::string folder = path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+    const size_t root = rootLength(path);
+    std::string folder = path.size() > root && isPathSeparator(path.back()) ? path.substr(0, path.size() - 1) : path;
 
     std::vector<Entry> entries;
-    entries.push_back({"/", "/", 0, folder == "/"});
-    size_t start = 1;
+    const bool atRoot = folder.size() <= root;
+    entries.push_back({folder.substr(0, root), folder.substr(0, root), 0, atRoot});
+    size_t start = root;
     while (start < folder.size()) {
-        size_t end = folder.find('/', start);
-        if (end == std::string::npos)
-            end = folder.size();
+        size_t end = start;
+        while (end < folder.size() && !isPathSeparator(folder[end]))
+            ++end;
         const std::string prefix = folder.substr(0, end);
         entries.push_back({folder.substr(start, end - start), prefix, static_cast<int>(entries.size()),
                            end == folder.size()});
         start = end + 1;
     }
     const int depth = static_cast<int>(entries.size());
-    const std::string base = folder == "/" ? "/" : folder + "/";
+    const std::string base = atRoot ? folder : folder + pathSeparator;
     for (const std::string& name : subs)
         entries.push_back({name, base + name, depth, false});
 

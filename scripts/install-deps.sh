@@ -26,6 +26,7 @@ packages=(
     libegl-dev
     openbox xfwm4 xfconf
     weston xwayland qt6-wayland
+    g++-mingw-w64-x86-64-posix googletest wine wine64 locales nsis zip
 )
 
 missing=()

@@ -16,6 +16,7 @@ run_suite() {
 
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKINEMO_SANITIZE=ON
+"$root/scripts/test-windows.sh"
 
 if [ -f "$root/fuzz/run.sh" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "platform/System.h"
+#include "platform/Text.h"
 
 namespace {
 
-// Length of the folder part, up to and with its last "/", that every entry starts with.
+// Length of the folder part, up to and with its last separator, that every entry starts with.
 size_t sharedFolderLength(const std::vector<std::string>& entries)
 {
     if (entries.empty())
@@ -18,8 +19,10 @@ size_t sharedFolderLength(const std::vector<std::string>& entries)
             ++same;
         shared = shared.substr(0, same);
     }
-    const size_t slash = shared.rfind('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
+    size_t length = shared.size();
+    while (length > 0 && !platform::isPathSeparator(shared[length - 1]))
+        --length;
+    return length;
 }
 
 }  // namespace
@@ -76,10 +79,10 @@ TStringList& TDirListBox::FileNames()
 
 namespace {
 
-std::string withTrailingSlash(std::string folder)
+std::string withTrailingSeparator(std::string folder)
 {
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
+    if (folder.empty() || !platform::isPathSeparator(folder.back()))
+        folder += platform::pathSeparator;
     return folder;
 }
 
@@ -87,7 +90,7 @@ std::string withTrailingSlash(std::string folder)
 
 std::vector<std::string> sortedListing(const std::string& folder, const std::vector<std::string>& masks)
 {
-    const std::string base = withTrailingSlash(folder);
+    const std::string base = withTrailingSeparator(folder);
     std::vector<std::string> files;
     for (const std::string& mask : masks)
         for (const std::string& name : platform::searchDirectory(base, mask))
@@ -100,7 +103,7 @@ std::vector<std::string> sortedListing(const std::string& folder, const std::vec
 
 void TDirListBox::List()
 {
-    const std::string base = withTrailingSlash(directory());
+    const std::string base = withTrailingSeparator(directory());
     std::vector<std::string> files;
     std::vector<std::string> names = platform::searchDirectory(base, Mask);
     // With no match the listing still holds one entry: the folder itself and an empty name.

@@ -1,6 +1,7 @@
 #include "Unit5.h"
 
 #include "Unit4.h"
+#include "platform/Text.h"
 
 TForm5* Form5 = nullptr;
 
@@ -32,8 +33,8 @@ void TForm5::Button1Click()
     DirListBox1.Mask = "*." + ComboBox1.text();
     const size_t length = DirListBox1.Files()[0].size();
     const std::string first = DirListBox1.Files()[0];
-    const char last = length > 0 && length <= first.size() ? first[length - 1] : '/';
-    if (last != '/') {
+    const char last = length > 0 && length <= first.size() ? first[length - 1] : platform::pathSeparator;
+    if (!platform::isPathSeparator(last)) {
         DirListBox1.Files().setSorted(true);
         Form4->ListBox1.addAll(DirListBox1.Files().entries());
     }

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -14,7 +15,7 @@ protected:
 
     void SetUp() override { launchIdle(); }
 
-    void touch(const std::string& name) { std::ofstream(folder / name) << "x"; }
+    void touch(const std::string& name) { writeBytes(in(name), "x"); }
 
     // Opens the picker from the editor, goes to dir, sets the kind and presses OK.
     void importFrom(const fs::path& dir, const std::string& kind)
@@ -26,7 +27,7 @@ protected:
         EXPECT_FALSE(Form5->visible());
     }
 
-    std::string in(const std::string& name) const { return (folder / name).string(); }
+    std::string in(const std::string& name) const { return temporary / name; }
 };
 
 TEST_F(FolderImportTest, AppendsTheMatchingEntriesSortedWithCaseIgnored)
@@ -83,6 +84,9 @@ TEST_F(FolderImportTest, ImportingTwiceAppendsTwice)
 
 TEST_F(FolderImportTest, NamesDifferingOnlyInCaseAreBothKept)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "names that differ only in case are one file on Windows";
+#endif
     for (const char* name : {"b.avi", "A.avi", "a.avi", "a.AVI"})
         touch(name);
     importFrom(folder, "Avi");
@@ -125,7 +129,7 @@ TEST_F(FolderImportTest, ADriveThatCantBeEnteredIsReportedAndTheBoxStays)
 {
     auto& drives = Form5->DriveComboBox1;
     const std::string start = drives.drive();
-    const std::string gone = (folder / "unmounted").string();
+    const std::string gone = temporary / "unmounted";
     drives.setDrive(gone);
     const auto position = std::find(drives.drives().begin(), drives.drives().end(), gone) - drives.drives().begin();
     drives.setDrive(start);
@@ -134,7 +138,12 @@ TEST_F(FolderImportTest, ADriveThatCantBeEnteredIsReportedAndTheBoxStays)
                 [&] { drives.userSelect(static_cast<int>(position)); },
                 [] { Form5->Button1.userClick(); }});
     Form4->Button9.userClick();
-    ASSERT_EQ(messageTexts(), std::vector<std::string>{"I/O エラー (2)"});
+#ifdef _WIN32
+    const int missingFolder = 3;  // ERROR_PATH_NOT_FOUND
+#else
+    const int missingFolder = ENOENT;
+#endif
+    ASSERT_EQ(messageTexts(), std::vector<std::string>{"I/O エラー (" + std::to_string(missingFolder) + ")"});
     EXPECT_EQ(sim.messages()[0].kind, platform::MessageKind::ErrorReport);
     EXPECT_EQ(Form5->DirListBox1.directory(), folder.string());
     EXPECT_EQ(drives.drive(), gone);

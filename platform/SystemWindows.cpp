@@ -1,0 +1,187 @@
+#include "platform/System.h"
+
+#include "platform/CaseFolding.h"
+#include "platform/Error.h"
+#include "platform/WindowsText.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+bool isSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+// Runs visit for every entry of folder; the system's error number when the folder can't be
+// listed, else 0.
+DWORD forEachEntry(const std::string& folder, const std::function<void(const WIN32_FIND_DATAW&)>& visit)
+{
+    std::wstring pattern = widened(folder);
+    if (!pattern.empty() && !isSeparator(pattern.back()))
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                             nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        // An empty root folder has not even "." and "..".
+        return error == ERROR_FILE_NOT_FOUND ? 0 : error;
+    }
+    do
+        visit(entry);
+    while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    return 0;
+}
+
+bool isDotOrDotDot(const wchar_t* name)
+{
+    return std::wstring_view(name) == L"." || std::wstring_view(name) == L"..";
+}
+
+std::wstring fullPath(const std::wstring& path)
+{
+    const DWORD length = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return path;
+    std::wstring result(length, L'\0');
+    const DWORD written = ::GetFullPathNameW(path.c_str(), length, result.data(), nullptr);
+    result.resize(written);
+    return result;
+}
+
+std::string currentDirectory()
+{
+    const DWORD length = ::GetCurrentDirectoryW(0, nullptr);
+    std::wstring result(length, L'\0');
+    result.resize(::GetCurrentDirectoryW(length, result.data()));
+    return narrowed(result);
+}
+
+// Taken while static objects are made, before the program can change directory.
+const std::string& startDirectoryValue()
+{
+    static const std::string directory = currentDirectory();
+    return directory;
+}
+const bool startDirectoryCaptured = !startDirectoryValue().empty();
+
+}  // namespace
+
+char32_t foldCase(char32_t code)
+{
+    wchar_t units[2];
+    int size = 1;
+    if (code >= 0x10000) {
+        units[0] = static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
+        units[1] = static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        size = 2;
+    } else {
+        units[0] = static_cast<wchar_t>(code);
+    }
+    wchar_t lower[2];
+    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, units, size, lower, size, nullptr, nullptr, 0) !=
+        size)
+        return code;
+    if (size == 2)
+        return 0x10000 + ((static_cast<char32_t>(lower[0]) - 0xD800) << 10) + (static_cast<char32_t>(lower[1]) - 0xDC00);
+    return lower[0];
+}
+
+std::vector<std::string> searchDirectory(const std::string& folder, const std::string& mask)
+{
+    std::vector<std::string> names;
+    forEachEntry(folder, [&](const WIN32_FIND_DATAW& entry) {
+        const std::string name = narrowed(entry.cFileName);
+        if (matchesWildcard(name, mask))
+            names.push_back(name);
+    });
+    return names;
+}
+
+int compareTextIgnoringCase(const std::string& a, const std::string& b)
+{
+    const std::wstring wideA = widened(a);
+    const std::wstring wideB = widened(b);
+    const int result = ::CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, wideA.data(),
+                                         static_cast<int>(wideA.size()), wideB.data(), static_cast<int>(wideB.size()),
+                                         nullptr, nullptr, 0);
+    return result == 0 ? 0 : result - CSTR_EQUAL;
+}
+
+std::string sortKeyIgnoringCase(const std::string& text)
+{
+    const std::wstring wide = widened(text);
+    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    const int size = static_cast<int>(wide.size());
+    const int length = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, wide.data(), size, nullptr, 0, nullptr, nullptr, 0);
+    std::string key(static_cast<size_t>(std::max(length, 1)), '\0');
+    if (length > 0)
+        ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, wide.data(), size, reinterpret_cast<LPWSTR>(key.data()),
+                        length, nullptr, nullptr, 0);
+    // The key ends in its one zero byte, so the text's bytes only decide between texts the
+    // comparison holds equal.
+    key.back() = '\0';
+    return key + text;
+}
+
+std::vector<std::string> mountedDrives()
+{
+    std::vector<std::string> drives;
+    const DWORD present = ::GetLogicalDrives();
+    for (int letter = 0; letter < 26; ++letter)
+        if (present & (1u << letter))
+            drives.push_back(std::string(1, static_cast<char>('A' + letter)) + ":\\");
+    return drives;
+}
+
+std::string driveOf(const std::string& path)
+{
+    const std::wstring full = fullPath(widened(path));
+    if (full.size() >= 2 && full[1] == L':') {
+        const wchar_t letter = full[0] >= L'a' && full[0] <= L'z' ? full[0] - (L'a' - L'A') : full[0];
+        return narrowed(std::wstring{letter, L':', L'\\'});
+    }
+    // A network path: its drive is \\server\share.
+    size_t end = full.size();
+    if (full.size() > 2 && isSeparator(full[0]) && isSeparator(full[1])) {
+        const size_t server = full.find_first_of(L"\\/", 2);
+        end = server == std::wstring::npos ? full.size() : full.find_first_of(L"\\/", server + 1);
+    }
+    return narrowed(full.substr(0, end == std::wstring::npos ? full.size() : end)) + "\\";
+}
+
+std::string startDirectory()
+{
+    return startDirectoryValue();
+}
+
+std::vector<std::string> subFolders(const std::string& folder)
+{
+    std::vector<std::pair<std::string, std::string>> keyed;
+    const DWORD error = forEachEntry(folder, [&](const WIN32_FIND_DATAW& entry) {
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !isDotOrDotDot(entry.cFileName)) {
+            std::string name = narrowed(entry.cFileName);
+            keyed.emplace_back(sortKeyIgnoringCase(name), std::move(name));
+        }
+    });
+    if (error != 0)
+        throw Error("I/O エラー (" + std::to_string(error) + ")");
+    std::ranges::sort(keyed);
+    std::vector<std::string> names;
+    names.reserve(keyed.size());
+    for (auto& [key, name] : keyed)
+        names.push_back(std::move(name));
+    return names;
+}
+
+}  // namespace platform

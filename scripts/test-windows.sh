@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Cross-builds Kinemo for 64-bit Windows with mingw-w64 (CMake preset "windows") and runs its
+# tests under Wine, in a Wine prefix and on an X server of their own that end with the run.
+# usage: test-windows.sh [SOURCE-ROOT]
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+jobs=$(nproc)
+cd "$root"
+
+as_root=()
+[ "$(id -u)" -ne 0 ] && as_root=(sudo)
+# Wine takes the system code page and the file names' encoding from the locale: Japanese, UTF-8.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+    "${as_root[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi
+
+work=$(mktemp -d)
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    [ -n "${server:-}" ] && kill "$server" 2>/dev/null
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+export XDG_RUNTIME_DIR=$work
+
+wineboot -i >/dev/null 2>&1
+# Without a window manager a managed window stalls for seconds on every hide; the program's
+# font and the dialogs' fonts are replaced by the Japanese font Debian has.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+for font in "MS UI Gothic" "MS Shell Dlg" "MS Shell Dlg 2" "ＭＳ Ｐゴシック" "ＭＳ ゴシック"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d IPAPGothic /f >/dev/null 2>&1
+done
+wineserver -w
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+# A running wineserver and Wine's services started here, with no pipe of ctest's open, save
+# each test their start-up and keep ctest from waiting on the services' output.
+wineserver -p
+wine cmd /c exit >/dev/null 2>&1 </dev/null
+ctest --preset windows -j "$jobs"

@@ -1,0 +1,105 @@
+#include "platform/PlaylistFile.h"
+
+#include "platform/Error.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::string>;
+
+// "C:\動画\テスト.avi" as a Japanese system stores it: CP932.
+const std::string kJapaneseEntry = "C:\\動画\\テスト.avi";
+const std::string kJapaneseEntryCp932 = "C:\\\x93\xae\x89\xe6\\\x83\x65\x83\x58\x83\x67.avi";
+
+class PlaylistFileOnWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::GetACP(), 932u) << "these tests need a Japanese system code page (LANG=ja_JP.UTF-8 under Wine)";
+    }
+    TemporaryFolder folder;
+    std::string path = folder / "list.VFL";
+
+    size_t filesInFolder() const
+    {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()));
+    }
+};
+
+TEST_F(PlaylistFileOnWindows, ReadsEntriesInTheSystemsCodePage)
+{
+    writeBytes(path, kJapaneseEntryCp932 + "\r\nC:\\b.mpg\r\n");
+    EXPECT_EQ(platform::readPlaylistFile(path), (Entries{kJapaneseEntry, "C:\\b.mpg"}));
+}
+
+TEST_F(PlaylistFileOnWindows, WritesEntriesInTheSystemsCodePage)
+{
+    platform::writePlaylistFile(path, {kJapaneseEntry, "C:\\b.mpg"});
+    EXPECT_EQ(readBytes(path), kJapaneseEntryCp932 + "\r\nC:\\b.mpg\r\n");
+    EXPECT_EQ(platform::readPlaylistFile(path), (Entries{kJapaneseEntry, "C:\\b.mpg"}));
+    EXPECT_EQ(filesInFolder(), 1u) << "no temporary file stays behind";
+}
+
+TEST_F(PlaylistFileOnWindows, AFileNamedInJapaneseIsReadAndWritten)
+{
+    const std::string named = folder / "一覧.VFL";
+    platform::writePlaylistFile(named, {kJapaneseEntry});
+    EXPECT_TRUE(fs::exists(utf8Path(named)));
+    EXPECT_EQ(platform::readPlaylistFile(named), Entries{kJapaneseEntry});
+}
+
+TEST_F(PlaylistFileOnWindows, RefusesAnEntryTheCodePageCannotHoldAndKeepsTheOldFile)
+{
+    platform::writePlaylistFile(path, {"C:\\old.avi"});
+    // "ä" would become "a" and the emoji "?" by best fit: another file than the one chosen.
+    for (const char* bad : {"C:\\\xc3\xa4.avi", "C:\\\xf0\x9f\x98\x80.avi", "C:\\\xff.avi"}) {
+        try {
+            platform::writePlaylistFile(path, {"C:\\fine.avi", bad});
+            ADD_FAILURE() << bad;
+        } catch (const platform::Error& e) {
+            EXPECT_STREQ(e.what(), "項目 2 にこのシステムの文字コードで表せない文字が含まれているため保存できません");
+        }
+        EXPECT_EQ(readBytes(path), "C:\\old.avi\r\n");
+        EXPECT_EQ(filesInFolder(), 1u);
+    }
+}
+
+TEST_F(PlaylistFileOnWindows, SaveReplacesTheOldContent)
+{
+    for (const Entries& entries : {Entries{"C:\\a.avi", "C:\\b.avi"}, Entries{"C:\\c.avi"}, Entries{}}) {
+        platform::writePlaylistFile(path, entries);
+        EXPECT_EQ(platform::readPlaylistFile(path), entries);
+        EXPECT_EQ(filesInFolder(), 1u);
+    }
+}
+
+TEST_F(PlaylistFileOnWindows, FailuresNameTheFile)
+{
+    fs::create_directory(utf8Path(folder / "x.VFL"));
+    for (const std::string& bad : {folder / "missing.VFL", folder / "x.VFL"}) {
+        try {
+            platform::readPlaylistFile(bad);
+            ADD_FAILURE() << bad;
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.what(), "ファイル " + bad + " は開けません");
+        }
+    }
+    for (const std::string& bad : {folder / "no-such-folder\\list.VFL", folder / "x.VFL"}) {
+        try {
+            platform::writePlaylistFile(bad, {"C:\\a.avi"});
+            ADD_FAILURE() << bad;
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.what(), "ファイル " + bad + " を作成できません");
+        }
+    }
+    EXPECT_EQ(filesInFolder(), 1u);
+}
+
+}  // namespace
