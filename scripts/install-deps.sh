@@ -27,6 +27,7 @@ packages=(
     openbox xfwm4 xfconf
     weston xwayland qt6-wayland
     g++-mingw-w64-x86-64-posix googletest wine wine64 locales nsis zip
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav pulseaudio
 )
 
 missing=()

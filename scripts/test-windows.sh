@@ -17,7 +17,8 @@ fi
 work=$(mktemp -d)
 cleanup() {
     wineserver -k 2>/dev/null || true
-    [ -n "${server:-}" ] && kill "$server" 2>/dev/null
+    [ -n "${sound:-}" ] && kill "$sound" 2>/dev/null || true
+    [ -n "${server:-}" ] && kill "$server" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -30,10 +31,18 @@ export DISPLAY=":$(cat "$work/display")"
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 export XDG_RUNTIME_DIR=$work
 
+# Sound needs an audio device: a PulseAudio null sink of this run's own.
+env -u DISPLAY pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit -L module-null-sink \
+    -L "module-native-protocol-unix socket=$work/sound auth-anonymous=1" >/dev/null 2>&1 &
+sound=$!
+export PULSE_SERVER=unix:$work/sound
+for _ in $(seq 50); do [ -S "$work/sound" ] && break; sleep 0.1; done
+
 wineboot -i >/dev/null 2>&1
 # Without a window manager a managed window stalls for seconds on every hide; the program's
 # font and the dialogs' fonts are replaced by the Japanese font Debian has.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d pulse /f >/dev/null 2>&1
 for font in "MS UI Gothic" "MS Shell Dlg" "MS Shell Dlg 2" "ＭＳ Ｐゴシック" "ＭＳ ゴシック"; do
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d IPAPGothic /f >/dev/null 2>&1
 done

@@ -1,0 +1,179 @@
+#include "platform/mci/MciDevice.h"
+
+#include "platform/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string media(const std::string& name)
+{
+    const char* folder = std::getenv("KINEMO_MCI_MEDIA");
+    return std::string(folder ? folder : ".") + "\\" + name;
+}
+
+// Polls condition for up to timeout, pumping this thread's messages meanwhile.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&message);
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return condition();
+}
+
+class PictureDevice : public ::testing::TestWithParam<const char*> {
+protected:
+    std::unique_ptr<platform::MediaDevice> device = platform::mci::openMedia(media(GetParam()), std::nullopt);
+};
+
+TEST_P(PictureDevice, CountsFramesAndHasTheMediumsSize)
+{
+    EXPECT_EQ(device->length(), 50);
+    EXPECT_EQ(device->position(), 0);
+    ASSERT_TRUE(device->naturalSize());
+    EXPECT_EQ(device->naturalSize()->width, 160);
+    EXPECT_EQ(device->naturalSize()->height, 120);
+}
+
+TEST_P(PictureDevice, SeeksLandOnTheFrameAskedForUpToTheEnd)
+{
+    for (int32_t target : {0, 1, 25, 49, 50, 7, 0}) {
+        device->seek(target);
+        EXPECT_EQ(device->position(), target) << GetParam();
+    }
+}
+
+TEST_P(PictureDevice, StepsAreSeeksByOneFrame)
+{
+    device->seek(10);
+    for (int32_t frame = 11; frame <= 13; ++frame) {
+        device->seek(device->position() + 1);
+        EXPECT_EQ(device->position(), frame);
+    }
+    device->seek(device->position() - 2);
+    EXPECT_EQ(device->position(), 11);
+}
+
+TEST_P(PictureDevice, PlaysFromWhereItIsToTheEndAndStaysThere)
+{
+    device->seek(40);
+    device->play();
+    ASSERT_TRUE(waitFor([&] { return device->position() == device->length(); }, 5s)) << device->position();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(device->position(), 50);
+    device->stop();
+    EXPECT_EQ(device->position(), 50) << "stopping at the end stays at the end";
+    device->seek(0);
+    EXPECT_EQ(device->position(), 0);
+}
+
+TEST_P(PictureDevice, StopHoldsThePlaceAndPlayGoesOnFromThere)
+{
+    device->play();
+    ASSERT_TRUE(waitFor([&] { return device->position() >= 5; }, 3s));
+    device->stop();
+    const int32_t stopped = device->position();
+    EXPECT_LT(stopped, 50);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(device->position(), stopped);
+    device->play();
+    EXPECT_TRUE(waitFor([&] { return device->position() > stopped; }, 3s));
+    EXPECT_GE(device->position(), stopped) << "no start over";
+    device->stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Avi, PictureDevice, ::testing::Values("raw.avi", "msvideo1.avi", "cinepak.avi"),
+                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
+
+// Distinct colours at a grid of points of the window's client area.
+size_t coloursIn(HWND window)
+{
+    HDC dc = ::GetDC(window);
+    std::vector<COLORREF> colours;
+    for (int y = 4; y < 120; y += 8)
+        for (int x = 4; x < 160; x += 8)
+            colours.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(window, dc);
+    std::ranges::sort(colours);
+    return static_cast<size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
+}
+
+TEST(PictureInAWindow, IsDrawnIntoTheWindowGiven)
+{
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    waitFor([] { return false; }, 200ms);
+    const size_t before = coloursIn(window);
+    {
+        auto device = platform::mci::openMedia(media("cinepak.avi"), reinterpret_cast<uintptr_t>(window));
+        device->setDisplayRect({0, 0, 160, 120});
+        device->play();
+        waitFor([&] { return device->position() >= 10; }, 3s);
+        device->stop();
+        EXPECT_GT(coloursIn(window), before + 3) << "the test picture's colour bars";
+    }
+    ::DestroyWindow(window);
+}
+
+TEST(SoundDevice, CountsMillisecondsAndPlays)
+{
+    auto device = platform::mci::openMedia(media("tone.mp3"), std::nullopt);
+    EXPECT_FALSE(device->naturalSize());
+    EXPECT_NEAR(device->length(), 1000, 100);
+    device->play();
+    EXPECT_TRUE(waitFor([&] { return device->position() >= 300; }, 3s));
+    device->stop();
+    const int32_t stopped = device->position();
+    device->play();
+    EXPECT_TRUE(waitFor([&] { return device->position() > stopped; }, 3s)) << "goes on from where it stopped";
+    device->stop();
+}
+
+TEST(MpegDevice, OpensPlaysAndRefusesASeekItCannotMake)
+{
+    auto device = platform::mci::openMedia(media("clip.mpg"), std::nullopt);
+    ASSERT_GT(device->length(), 0);
+    device->play();
+    EXPECT_TRUE(waitFor([&] { return device->position() > 0; }, 3s));
+    device->stop();
+    const int32_t target = device->length() / 2;
+    try {
+        device->seek(target);
+        EXPECT_NEAR(device->position(), target, 100) << "a seek that succeeds lands where asked";
+    } catch (const platform::Error& e) {
+        EXPECT_STREQ(e.what(), "このファイルはこのシステムでは指定の位置に移動できません");
+    }
+}
+
+TEST(BadMedia, IsRefusedWithTheSystemsText)
+{
+    for (const std::string& path : {media("text.avi"), media("missing.avi"), media("")}) {
+        try {
+            platform::mci::openMedia(path, std::nullopt);
+            ADD_FAILURE() << path;
+        } catch (const platform::Error& e) {
+            EXPECT_GT(std::string(e.what()).size(), 5u) << path;
+        }
+    }
+}
+
+}  // namespace
