@@ -48,7 +48,7 @@ for font in "MS UI Gothic" "MS Shell Dlg" "MS Shell Dlg 2" "ＭＳ Ｐゴシッ�
 done
 wineserver -w
 
-cmake --preset windows >/dev/null
+cmake --preset windows -DKINEMO_WERROR=ON >/dev/null
 cmake --build --preset windows
 # A running wineserver and Wine's services started here, with no pipe of ctest's open, save
 # each test their start-up and keep ctest from waiting on the services' output.
