@@ -1,0 +1,25 @@
+# kinemo.exe: the program on the Win32 backend, with its icon, title picture, manifest and
+# version as resources. The pictures are converted from resources/ at build time.
+enable_language(RC)
+find_program(KINEMO_CONVERT convert REQUIRED)
+set(windows_resources ${CMAKE_BINARY_DIR}/resources)
+add_custom_command(
+    OUTPUT ${windows_resources}/icon.ico ${windows_resources}/title.bmp ${windows_resources}/kinemo.manifest
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${windows_resources}
+    COMMAND ${KINEMO_CONVERT} ${PROJECT_SOURCE_DIR}/resources/icon.png ${windows_resources}/icon.ico
+    COMMAND ${KINEMO_CONVERT} ${PROJECT_SOURCE_DIR}/resources/title.png -type TrueColor BMP3:${windows_resources}/title.bmp
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/resources/kinemo.manifest ${windows_resources}/kinemo.manifest
+    DEPENDS ${PROJECT_SOURCE_DIR}/resources/icon.png ${PROJECT_SOURCE_DIR}/resources/title.png
+            ${PROJECT_SOURCE_DIR}/resources/kinemo.manifest
+    VERBATIM)
+add_custom_target(kinemo_windows_resources
+    DEPENDS ${windows_resources}/icon.ico ${windows_resources}/title.bmp ${windows_resources}/kinemo.manifest)
+configure_file(${PROJECT_SOURCE_DIR}/resources/kinemo.rc ${windows_resources}/kinemo.rc COPYONLY)
+
+# The resources (and so the manifest) every Win32 program of the project carries.
+add_library(kinemo_windows_resources_object OBJECT ${windows_resources}/kinemo.rc)
+add_dependencies(kinemo_windows_resources_object kinemo_windows_resources)
+
+add_executable(kinemo WIN32 src/KinemoWindows.cpp)
+target_link_libraries(kinemo PRIVATE kinemo_app kinemo_platform kinemo_win32 kinemo_windows_resources_object shell32)
+target_link_options(kinemo PRIVATE -municode)

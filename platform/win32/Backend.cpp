@@ -1,0 +1,258 @@
+#include "platform/win32/Backend.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/mci/MciDevice.h"
+#include "platform/win32/Peer.h"
+#include "platform/win32/Peers.h"
+
+namespace platform::win32 {
+
+namespace {
+
+// Thread timers: WM_TIMER reaches this procedure from every loop, the modal ones of message
+// boxes and file dialogs too.
+std::map<UINT_PTR, Timer*>& runningTimers()
+{
+    static std::map<UINT_PTR, Timer*> timers;
+    return timers;
+}
+
+void CALLBACK timerProcedure(HWND, UINT, UINT_PTR id, DWORD)
+{
+    auto found = runningTimers().find(id);
+    if (found != runningTimers().end())
+        found->second->fire();
+}
+
+class Win32Timer : public TimerPeer {
+public:
+    explicit Win32Timer(Timer& timer) : timer_(timer) {}
+    ~Win32Timer() override { disarm(); }
+    void arm(int ms) override
+    {
+        disarm();
+        id_ = ::SetTimer(nullptr, 0, static_cast<UINT>(ms), timerProcedure);
+        runningTimers()[id_] = &timer_;
+    }
+    void disarm() override
+    {
+        if (id_ == 0)
+            return;
+        ::KillTimer(nullptr, id_);
+        runningTimers().erase(id_);
+        id_ = 0;
+    }
+
+private:
+    Timer& timer_;
+    UINT_PTR id_ = 0;
+};
+
+// "Description|*.A;*.B|..." as COMDLG32 takes it: pairs ended by NUL, the list by two.
+std::wstring dialogFilter(const std::string& filter)
+{
+    std::wstring result = widened(filter);
+    for (wchar_t& c : result)
+        if (c == L'|')
+            c = L'\0';
+    result.push_back(L'\0');
+    result.push_back(L'\0');
+    return result;
+}
+
+Rect toRect(const RECT& r)
+{
+    return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+class Win32Backend : public Backend {
+public:
+    Win32Backend()
+    {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+        ::InitCommonControlsEx(&controls);
+    }
+
+    std::unique_ptr<WidgetPeer> createPeer(Widget& widget) override { return makePeer(widget); }
+    std::unique_ptr<TimerPeer> createTimer(Timer& timer) override { return std::make_unique<Win32Timer>(timer); }
+
+    void runMainLoop() override
+    {
+        MSG message;
+        while (!quitting_ && ::GetMessageW(&message, nullptr, 0, 0) > 0)
+            deliver(message);
+    }
+
+    // Ends every running loop, the modal ones too; none starts afterwards.
+    void quit() override
+    {
+        quitting_ = true;
+        ::PostQuitMessage(0);
+    }
+
+    // The other forms take no input meanwhile; timers go on ticking.
+    void runModal(Form& form) override
+    {
+        HWND window = windowOf(form);
+        if (quitting_ || !window)
+            return;
+        std::vector<HWND> disabled;
+        for (HWND other : topLevelWindows())
+            if (other != window && ::IsWindowEnabled(other)) {
+                ::EnableWindow(other, FALSE);
+                disabled.push_back(other);
+            }
+        ::SetForegroundWindow(window);
+        modal_.push_back(&form);
+        MSG message;
+        while (!quitting_ && std::ranges::find(modal_, &form) != modal_.end()) {
+            if (::GetMessageW(&message, nullptr, 0, 0) <= 0) {
+                quitting_ = true;
+                ::PostQuitMessage(0);
+                break;
+            }
+            deliver(message);
+        }
+        std::erase(modal_, &form);
+        for (HWND other : disabled)
+            ::EnableWindow(other, TRUE);
+    }
+
+    void endModal(Form& form) override
+    {
+        std::erase(modal_, &form);
+        ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
+    }
+
+    void messageBox(const std::string& text, MessageKind kind) override
+    {
+        if (quitting_)
+            return;
+        const UINT icon = kind == MessageKind::ErrorReport ? MB_ICONWARNING : 0;
+        ::MessageBoxW(::GetActiveWindow(), widened(text).c_str(), L"Kinemo", MB_OK | MB_TOPMOST | MB_TASKMODAL | icon);
+    }
+
+    std::optional<std::string> runFileDialog(const FileDialog& dialog) override
+    {
+        if (quitting_)
+            return std::nullopt;
+        const std::wstring filter = dialogFilter(dialog.filter());
+        std::wstring file(32768, L'\0');
+        const std::wstring last = widened(dialog.fileName());
+        std::copy(last.begin(), last.begin() + std::min<size_t>(last.size(), file.size() - 1), file.begin());
+        OPENFILENAMEW names{};
+        names.lStructSize = sizeof names;
+        names.hwndOwner = ::GetActiveWindow();
+        names.lpstrFilter = filter.c_str();
+        names.nFilterIndex = 1;
+        names.lpstrFile = file.data();
+        names.nMaxFile = static_cast<DWORD>(file.size());
+        names.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
+        bool chosen;
+        if (dialog.kind() == FileDialogKind::Save) {
+            chosen = ::GetSaveFileNameW(&names);
+        } else {
+            if (dialog.requireExisting())
+                names.Flags |= OFN_FILEMUSTEXIST;
+            chosen = ::GetOpenFileNameW(&names);
+        }
+        if (!chosen)
+            return std::nullopt;
+        return narrowed(file.c_str());
+    }
+
+    Rect screen() override
+    {
+        return Rect{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    }
+
+    Rect workArea() override
+    {
+        RECT area{};
+        if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
+            return screen();
+        return toRect(area);
+    }
+
+    // Windows' own frame sizes for the style.
+    Margins frameMargins(BorderStyle style) override
+    {
+        const WindowStyle window = windowStyle(style);
+        RECT frame{0, 0, 0, 0};
+        ::AdjustWindowRectEx(&frame, window.style, FALSE, window.exStyle);
+        return Margins{-frame.left, -frame.top, frame.right, frame.bottom};
+    }
+
+    std::unique_ptr<MediaDevice> openMedia(const std::string& path, Panel& display) override
+    {
+        HWND window = windowOf(display);
+        return mci::openMedia(path, window ? std::optional<uintptr_t>(reinterpret_cast<uintptr_t>(window))
+                                           : std::nullopt);
+    }
+
+private:
+    static void deliver(const MSG& message)
+    {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+
+    static std::vector<HWND> topLevelWindows()
+    {
+        std::vector<HWND> windows;
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND window, LPARAM list) {
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&windows));
+        return windows;
+    }
+
+    bool quitting_ = false;
+    std::vector<Form*> modal_;  // innermost last
+};
+
+}  // namespace
+
+WindowStyle windowStyle(BorderStyle border)
+{
+    switch (border) {
+    case BorderStyle::None:
+        return {WS_POPUP | WS_CLIPCHILDREN, 0};
+    case BorderStyle::ToolWindow:
+        return {WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW};
+    case BorderStyle::Dialog:
+        return {WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME};
+    }
+    return {WS_POPUP, 0};
+}
+
+HFONT programFont()
+{
+    // The program's font: ＭＳ Ｐゴシック at 12 pixels.
+    static const HFONT font = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                            VARIABLE_PITCH | FF_SWISS, L"ＭＳ Ｐゴシック");
+    return font;
+}
+
+HINSTANCE programInstance()
+{
+    return ::GetModuleHandleW(nullptr);
+}
+
+std::unique_ptr<Backend> makeBackend()
+{
+    return std::make_unique<Win32Backend>();
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,157 @@
+#include "platform/win32/Peer.h"
+
+namespace platform::win32 {
+
+namespace {
+
+class ButtonPeer : public Peer {
+public:
+    explicit ButtonPeer(Button& button)
+        : Peer(button, createControl(button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP)), button_(button)
+    {
+    }
+    void command(WORD code) override
+    {
+        if (code == BN_CLICKED)
+            button_.userClick();
+    }
+
+private:
+    Button& button_;
+};
+
+class LabelPeer : public Peer {
+public:
+    explicit LabelPeer(Label& label) : Peer(label, createControl(label, L"STATIC", SS_LEFT | SS_NOPREFIX)) {}
+};
+
+class GroupBoxPeer : public Peer {
+public:
+    explicit GroupBoxPeer(GroupBox& box) : Peer(box, createControl(box, L"BUTTON", BS_GROUPBOX))
+    {
+        routeNotifications(window_);
+    }
+};
+
+// The picture comes from the program's resources, as a bitmap named like the resource.
+class PicturePeer : public Peer {
+public:
+    explicit PicturePeer(Picture& picture) : Peer(picture, createControl(picture, L"STATIC", SS_BITMAP))
+    {
+        const std::wstring name = widened(picture.resource());
+        bitmap_ = static_cast<HBITMAP>(::LoadImageW(programInstance(), name.c_str(), IMAGE_BITMAP, 0, 0, 0));
+        if (bitmap_)
+            ::SendMessageW(window_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_));
+    }
+    ~PicturePeer() override
+    {
+        if (bitmap_)
+            ::DeleteObject(bitmap_);
+    }
+
+protected:
+    void show(Property what) override
+    {
+        // A bitmap control sizes itself to the picture; the layer's bounds hold.
+        Peer::show(what == Property::Picture ? Property::Geometry : what);
+    }
+
+private:
+    HBITMAP bitmap_ = nullptr;
+};
+
+class EditPeer : public Peer {
+public:
+    explicit EditPeer(Edit& edit)
+        : Peer(edit, createControl(edit, L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE)), edit_(edit)
+    {
+    }
+    void command(WORD code) override
+    {
+        if (code == EN_CHANGE && !showing_)
+            edit_.userSetText(windowText(window_));
+    }
+
+    static std::string windowText(HWND window)
+    {
+        std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+        text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+        return narrowed(text);
+    }
+
+protected:
+    void show(Property what) override
+    {
+        if (what == Property::Text && windowText(window_) == edit_.text())
+            return;
+        Peer::show(what);
+    }
+
+private:
+    Edit& edit_;
+};
+
+// Check box and radio button: the layer decides the checked state, the control only shows it.
+template <class Layer>
+class CheckablePeer : public Peer {
+public:
+    CheckablePeer(Layer& layer, DWORD style) : Peer(layer, createControl(layer, L"BUTTON", style | WS_TABSTOP)), layer_(layer)
+    {
+    }
+    void command(WORD code) override
+    {
+        if (code == BN_CLICKED)
+            layer_.userClick();
+    }
+
+protected:
+    void show(Property what) override
+    {
+        if (what == Property::Checked)
+            ::SendMessageW(window_, BM_SETCHECK, layer_.checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+        else
+            Peer::show(what);
+    }
+
+private:
+    Layer& layer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Peer> peerFor(Button& button)
+{
+    return std::make_unique<ButtonPeer>(button);
+}
+
+std::unique_ptr<Peer> peerFor(Label& label)
+{
+    return std::make_unique<LabelPeer>(label);
+}
+
+std::unique_ptr<Peer> peerFor(GroupBox& box)
+{
+    return std::make_unique<GroupBoxPeer>(box);
+}
+
+std::unique_ptr<Peer> peerFor(Picture& picture)
+{
+    return std::make_unique<PicturePeer>(picture);
+}
+
+std::unique_ptr<Peer> peerFor(Edit& edit)
+{
+    return std::make_unique<EditPeer>(edit);
+}
+
+std::unique_ptr<Peer> peerFor(RadioButton& button)
+{
+    return std::make_unique<CheckablePeer<RadioButton>>(button, BS_RADIOBUTTON);
+}
+
+std::unique_ptr<Peer> peerFor(CheckBox& box)
+{
+    return std::make_unique<CheckablePeer<CheckBox>>(box, BS_CHECKBOX);
+}
+
+}  // namespace platform::win32

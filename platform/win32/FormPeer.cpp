@@ -1,0 +1,82 @@
+#include "platform/win32/Peer.h"
+
+#include "platform/Application.h"
+#include "platform/win32/Backend.h"
+
+namespace platform::win32 {
+
+namespace {
+
+const wchar_t* const kFormClass = L"KinemoForm";
+
+// The main form's close from the system ends the program; the other forms have no close button
+// and refuse one.
+LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE) {
+        Peer* peer = Peer::of(window);
+        Application& app = Application::instance();
+        if (peer && app.mainForm() && windowOf(*app.mainForm()) == window)
+            app.dispatch([form = app.mainForm()] { form->close(); });
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND createFormWindow(const Form& form)
+{
+    static const ATOM registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = formProcedure;
+        windowClass.hInstance = programInstance();
+        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = kFormClass;
+        return ::RegisterClassExW(&windowClass);
+    }();
+    (void)registered;
+    const WindowStyle style = windowStyle(form.borderStyle());
+    return ::CreateWindowExW(style.exStyle, kFormClass, L"", style.style, form.left(), form.top(), form.width(),
+                             form.height(), nullptr, nullptr, programInstance(), nullptr);
+}
+
+class FormPeer : public Peer {
+public:
+    explicit FormPeer(Form& form) : Peer(form, createFormWindow(form)), form_(form) { routeNotifications(window_); }
+
+protected:
+    void show(Property what) override
+    {
+        switch (what) {
+        case Property::Style:
+            ::SetWindowPos(window_, form_.alwaysOnTop() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            break;
+        case Property::Icon: {
+            HICON icon = form_.hasIcon() ? ::LoadIconW(programInstance(), MAKEINTRESOURCEW(1)) : nullptr;
+            ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+            ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+            break;
+        }
+        case Property::Visible:
+            // A form comes up active, as a shown window does.
+            ::ShowWindow(window_, form_.visible() ? SW_SHOW : SW_HIDE);
+            break;
+        default:
+            Peer::show(what);
+        }
+    }
+
+private:
+    Form& form_;
+};
+
+}  // namespace
+
+std::unique_ptr<Peer> peerFor(Form& form)
+{
+    return std::make_unique<FormPeer>(form);
+}
+
+}  // namespace platform::win32

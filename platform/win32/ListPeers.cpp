@@ -1,0 +1,207 @@
+#include "platform/win32/Peer.h"
+
+#include <string>
+#include <vector>
+
+namespace platform::win32 {
+
+namespace {
+
+void fill(HWND window, UINT reset, UINT add, const std::vector<std::string>& items)
+{
+    ::SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(window, reset, 0, 0);
+    for (const std::string& item : items)
+        ::SendMessageW(window, add, 0, reinterpret_cast<LPARAM>(widened(item).c_str()));
+    ::SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(window, nullptr, TRUE);
+}
+
+int selectedIndex(HWND window, UINT query)
+{
+    return static_cast<int>(::SendMessageW(window, query, 0, 0));
+}
+
+const DWORD kListStyle = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;
+
+class ListBoxPeer : public Peer {
+public:
+    explicit ListBoxPeer(ListBox& box) : Peer(box, createControl(box, L"LISTBOX", kListStyle, WS_EX_CLIENTEDGE)), box_(box)
+    {
+        ::SendMessageW(window_, LB_SETITEMHEIGHT, 0, box.itemHeight());
+    }
+    void command(WORD code) override
+    {
+        if (showing_)
+            return;
+        if (code == LBN_SELCHANGE)
+            box_.userSelect(selectedIndex(window_, LB_GETCURSEL));
+        else if (code == LBN_DBLCLK)
+            box_.userDoubleClick();
+    }
+
+protected:
+    void show(Property what) override
+    {
+        showing_ = true;
+        if (what == Property::Items)
+            fill(window_, LB_RESETCONTENT, LB_ADDSTRING, box_.items());
+        if (what == Property::Items || what == Property::ItemIndex)
+            ::SendMessageW(window_, LB_SETCURSEL, static_cast<WPARAM>(box_.itemIndex()), 0);
+        showing_ = false;
+        if (what != Property::Items && what != Property::ItemIndex)
+            Peer::show(what);
+    }
+
+private:
+    ListBox& box_;
+};
+
+// The drop-down's height takes in its list, as a combo box window is made.
+int droppedHeight(const Widget& widget, int itemHeight, size_t items)
+{
+    return widget.height() + itemHeight * static_cast<int>(std::min<size_t>(std::max<size_t>(items, 1), 8)) + 2;
+}
+
+class ComboBoxPeer : public Peer {
+public:
+    explicit ComboBoxPeer(ComboBox& combo)
+        : Peer(combo, createControl(combo, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP)),
+          combo_(combo)
+    {
+        fill(window_, CB_RESETCONTENT, CB_ADDSTRING, combo.items());
+    }
+    void command(WORD code) override
+    {
+        if (showing_)
+            return;
+        if (code == CBN_EDITCHANGE)
+            combo_.userSetText(text());
+        else if (code == CBN_SELCHANGE)
+            combo_.userSelect(selectedIndex(window_, CB_GETCURSEL));
+    }
+
+protected:
+    void show(Property what) override
+    {
+        if (what == Property::Geometry) {
+            ::SetWindowPos(window_, nullptr, combo_.left(), combo_.top(), std::max(combo_.width(), 0),
+                           droppedHeight(combo_, combo_.itemHeight(), combo_.items().size()),
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        } else if (what == Property::Text) {
+            if (text() != combo_.text())
+                Peer::show(what);
+        } else {
+            Peer::show(what);
+        }
+    }
+
+private:
+    std::string text() const
+    {
+        std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(window_)) + 1, L'\0');
+        text.resize(static_cast<size_t>(::GetWindowTextW(window_, text.data(), static_cast<int>(text.size()))));
+        return narrowed(text);
+    }
+
+    ComboBox& combo_;
+};
+
+class DriveListPeer : public Peer {
+public:
+    explicit DriveListPeer(DriveList& drives)
+        : Peer(drives, createControl(drives, L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)), drives_(drives)
+    {
+    }
+    void command(WORD code) override
+    {
+        if (code == CBN_SELCHANGE && !showing_)
+            drives_.userSelect(selectedIndex(window_, CB_GETCURSEL));
+    }
+
+protected:
+    void show(Property what) override
+    {
+        switch (what) {
+        case Property::Geometry:
+            ::SetWindowPos(window_, nullptr, drives_.left(), drives_.top(), std::max(drives_.width(), 0),
+                           droppedHeight(drives_, 16, drives_.drives().size()), SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        case Property::Items:
+        case Property::ItemIndex:
+            showing_ = true;
+            if (what == Property::Items)
+                fill(window_, CB_RESETCONTENT, CB_ADDSTRING, drives_.drives());
+            ::SendMessageW(window_, CB_SETCURSEL, static_cast<WPARAM>(drives_.itemIndex()), 0);
+            showing_ = false;
+            break;
+        default:
+            Peer::show(what);
+        }
+    }
+
+private:
+    DriveList& drives_;
+};
+
+// The folder tree as an indented list: the current folder's ancestors, then its sub-folders.
+class DirectoryListPeer : public Peer {
+public:
+    explicit DirectoryListPeer(DirectoryList& list)
+        : Peer(list, createControl(list, L"LISTBOX", kListStyle, WS_EX_CLIENTEDGE)), list_(list)
+    {
+        ::SendMessageW(window_, LB_SETITEMHEIGHT, 0, list.itemHeight());
+    }
+    void command(WORD code) override
+    {
+        if (code == LBN_DBLCLK && !showing_)
+            list_.userOpen(selectedIndex(window_, LB_GETCURSEL));
+    }
+
+protected:
+    void show(Property what) override
+    {
+        if (what != Property::Directory) {
+            Peer::show(what);
+            return;
+        }
+        showing_ = true;
+        std::vector<std::string> lines;
+        int current = -1;
+        for (const DirectoryList::Entry& entry : list_.entries()) {
+            if (entry.current)
+                current = static_cast<int>(lines.size());
+            lines.push_back(std::string(static_cast<size_t>(entry.depth) * 2, ' ') + entry.name);
+        }
+        fill(window_, LB_RESETCONTENT, LB_ADDSTRING, lines);
+        ::SendMessageW(window_, LB_SETCURSEL, static_cast<WPARAM>(current), 0);
+        showing_ = false;
+    }
+
+private:
+    DirectoryList& list_;
+};
+
+}  // namespace
+
+std::unique_ptr<Peer> peerFor(ListBox& box)
+{
+    return std::make_unique<ListBoxPeer>(box);
+}
+
+std::unique_ptr<Peer> peerFor(ComboBox& combo)
+{
+    return std::make_unique<ComboBoxPeer>(combo);
+}
+
+std::unique_ptr<Peer> peerFor(DriveList& drives)
+{
+    return std::make_unique<DriveListPeer>(drives);
+}
+
+std::unique_ptr<Peer> peerFor(DirectoryList& list)
+{
+    return std::make_unique<DirectoryListPeer>(list);
+}
+
+}  // namespace platform::win32

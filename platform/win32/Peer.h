@@ -1,0 +1,82 @@
+#pragma once
+
+// What every Win32 peer shares: the base that shows a layer widget's common properties, the
+// routing of a control's notifications to its peer, and the helpers the peers are made with.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/Form.h"
+#include "platform/Widgets.h"
+#include "platform/WindowsText.h"
+
+namespace platform::win32 {
+
+// The properties a peer shows right after it is made; Focus only follows setFocus().
+constexpr Property kInitialProperties[] = {
+    Property::Geometry, Property::Enabled, Property::Text, Property::Hint, Property::Cursor,
+    Property::Color, Property::Checked, Property::Items, Property::ItemIndex, Property::Range,
+    Property::Steps, Property::Picture, Property::Directory, Property::Style, Property::Icon,
+    Property::Visible,
+};
+
+class Peer : public WidgetPeer {
+public:
+    Peer(Widget& widget, HWND window);
+    ~Peer() override;
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    HWND window() const { return window_; }
+    void changed(Property what) override { show(what); }
+    void showAll();
+
+    // A notification the control sent its parent (WM_COMMAND's code, WM_HSCROLL's request).
+    virtual void command(WORD) {}
+    virtual void scroll(WORD) {}
+    // The background brush for a control of this window (WM_CTLCOLOR...); nullptr: the system's.
+    virtual HBRUSH backgroundBrush() const { return nullptr; }
+
+    static Peer* of(HWND window);
+
+protected:
+    virtual void show(Property what);
+    Widget& widget_;
+    HWND window_;
+    bool showing_ = false;  // the peer itself changes the window: no input to report
+};
+
+// Creates a child control of the window class className for widget, at its bounds.
+HWND createControl(const Widget& widget, const wchar_t* className, DWORD style, DWORD exStyle = 0);
+// The window that holds widget's controls; nullptr when it has none.
+HWND windowOf(const Widget& widget);
+// Makes window pass its controls' notifications on to their peers (forms, panels, group boxes).
+void routeNotifications(HWND window);
+HFONT programFont();
+HINSTANCE programInstance();
+
+template <class Layer>
+Layer& as(Widget& widget)
+{
+    return static_cast<Layer&>(widget);
+}
+
+// One peer per layer type, each made in the file of its concept.
+std::unique_ptr<Peer> peerFor(Form& form);          // FormPeer.cpp
+std::unique_ptr<Peer> peerFor(Button& button);      // ControlPeers.cpp
+std::unique_ptr<Peer> peerFor(Label& label);
+std::unique_ptr<Peer> peerFor(GroupBox& box);
+std::unique_ptr<Peer> peerFor(Picture& picture);
+std::unique_ptr<Peer> peerFor(Edit& edit);
+std::unique_ptr<Peer> peerFor(RadioButton& button);
+std::unique_ptr<Peer> peerFor(CheckBox& box);
+std::unique_ptr<Peer> peerFor(Panel& panel);        // PanelPeer.cpp
+std::unique_ptr<Peer> peerFor(ScrollBar& bar);      // ScrollBarPeer.cpp
+std::unique_ptr<Peer> peerFor(ListBox& box);        // ListPeers.cpp
+std::unique_ptr<Peer> peerFor(ComboBox& combo);
+std::unique_ptr<Peer> peerFor(DriveList& drives);
+std::unique_ptr<Peer> peerFor(DirectoryList& list);
+
+}  // namespace platform::win32

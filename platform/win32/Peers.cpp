@@ -1,0 +1,168 @@
+#include "platform/win32/Peers.h"
+
+#include "platform/win32/Peer.h"
+
+#include <commctrl.h>  // after windows.h, which it builds on
+
+#include <algorithm>
+
+namespace platform::win32 {
+
+namespace {
+
+const wchar_t* const kPeerProperty = L"KinemoPeer";
+
+template <class Layer>
+std::unique_ptr<Peer> peerOf(Widget& widget)
+{
+    return peerFor(as<Layer>(widget));
+}
+
+std::unique_ptr<Peer> makeUnshown(Widget& widget)
+{
+    switch (widget.kind()) {
+    case WidgetKind::Form:
+        return peerOf<Form>(widget);
+    case WidgetKind::Button:
+        return peerOf<Button>(widget);
+    case WidgetKind::Label:
+        return peerOf<Label>(widget);
+    case WidgetKind::Edit:
+        return peerOf<Edit>(widget);
+    case WidgetKind::ListBox:
+        return peerOf<ListBox>(widget);
+    case WidgetKind::ComboBox:
+        return peerOf<ComboBox>(widget);
+    case WidgetKind::RadioButton:
+        return peerOf<RadioButton>(widget);
+    case WidgetKind::CheckBox:
+        return peerOf<CheckBox>(widget);
+    case WidgetKind::GroupBox:
+        return peerOf<GroupBox>(widget);
+    case WidgetKind::Panel:
+        return peerOf<Panel>(widget);
+    case WidgetKind::Picture:
+        return peerOf<Picture>(widget);
+    case WidgetKind::ScrollBar:
+        return peerOf<ScrollBar>(widget);
+    case WidgetKind::DriveList:
+        return peerOf<DriveList>(widget);
+    case WidgetKind::DirectoryList:
+        return peerOf<DirectoryList>(widget);
+    }
+    return nullptr;
+}
+
+// Passes the notifications a control sends its parent on to the control's peer.
+LRESULT CALLBACK notificationRoute(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (Peer* peer = Peer::of(reinterpret_cast<HWND>(lParam))) {
+            peer->command(HIWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_HSCROLL:
+        if (Peer* peer = Peer::of(reinterpret_cast<HWND>(lParam))) {
+            peer->scroll(LOWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        if (Peer* parent = Peer::of(window))
+            if (HBRUSH brush = parent->backgroundBrush()) {
+                ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+                return reinterpret_cast<LRESULT>(brush);
+            }
+        break;
+    default:
+        break;
+    }
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+Peer::Peer(Widget& widget, HWND window) : widget_(widget), window_(window)
+{
+    ::SetPropW(window_, kPeerProperty, this);
+    ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(programFont()), FALSE);
+}
+
+Peer::~Peer()
+{
+    ::RemovePropW(window_, kPeerProperty);
+    ::DestroyWindow(window_);
+}
+
+Peer* Peer::of(HWND window)
+{
+    return window ? static_cast<Peer*>(::GetPropW(window, kPeerProperty)) : nullptr;
+}
+
+void Peer::showAll()
+{
+    for (Property p : kInitialProperties)
+        changed(p);
+}
+
+void Peer::show(Property what)
+{
+    showing_ = true;
+    switch (what) {
+    case Property::Geometry:
+        ::SetWindowPos(window_, nullptr, widget_.left(), widget_.top(), std::max(widget_.width(), 0),
+                       std::max(widget_.height(), 0), SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+    case Property::Visible:
+        ::ShowWindow(window_, widget_.visible() ? SW_SHOWNA : SW_HIDE);
+        break;
+    case Property::Enabled:
+        ::EnableWindow(window_, widget_.enabled());
+        break;
+    case Property::Text:
+        ::SetWindowTextW(window_, widened(widget_.text()).c_str());
+        break;
+    case Property::Focus:
+        ::SetFocus(window_);
+        break;
+    default:
+        break;
+    }
+    showing_ = false;
+}
+
+// A control made later lies above the ones made before it, as the layer stacks them; Windows
+// puts a new child below its siblings.
+HWND createControl(const Widget& widget, const wchar_t* className, DWORD style, DWORD exStyle)
+{
+    HWND window = ::CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_CLIPSIBLINGS | style, widget.left(),
+                                    widget.top(), std::max(widget.width(), 0), std::max(widget.height(), 0),
+                                    widget.parent() ? windowOf(*widget.parent()) : nullptr, nullptr,
+                                    programInstance(), nullptr);
+    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return window;
+}
+
+HWND windowOf(const Widget& widget)
+{
+    auto* peer = dynamic_cast<Peer*>(widget.peer());
+    return peer ? peer->window() : nullptr;
+}
+
+void routeNotifications(HWND window)
+{
+    ::SetWindowSubclass(window, notificationRoute, 1, 0);
+}
+
+std::unique_ptr<WidgetPeer> makePeer(Widget& widget)
+{
+    auto peer = makeUnshown(widget);
+    if (peer)
+        peer->showAll();
+    return peer;
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Widgets.h"
+
+namespace platform::win32 {
+
+// One Win32 window per layer widget, placed exactly at the widget's bounds.
+std::unique_ptr<WidgetPeer> makePeer(Widget& widget);
+
+}  // namespace platform::win32

@@ -1,0 +1,43 @@
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "Program.h"
+#include "platform/CommandLine.h"
+#include "platform/WindowsText.h"
+#include "platform/win32/Backend.h"
+
+// The Windows entry: the command line comes as UTF-16 and is read before any window is made;
+// with no console, what the other entry writes out is shown in a message box.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(platform::narrowed(wide[i]));
+    ::LocalFree(wide);
+
+    const platform::CommandLine line = platform::parseCommandLine(arguments);
+    switch (line.action) {
+    case platform::CommandLineAction::ShowHelp:
+    case platform::CommandLineAction::ShowVersion:
+        ::MessageBoxW(nullptr, L"Kinemo ver0.20\n\nkinemo.exe [--] [メディアファイル]", L"Kinemo", MB_OK);
+        return 0;
+    case platform::CommandLineAction::Refuse:
+        ::MessageBoxW(nullptr, (L"不明なオプション / unknown option: " + platform::widened(line.unknownOption)).c_str(),
+                      L"Kinemo", MB_OK | MB_ICONWARNING);
+        return 2;
+    case platform::CommandLineAction::Run:
+        break;
+    }
+
+    auto backend = platform::win32::makeBackend();
+    platform::Application app(*backend, line.files);
+    createForms(app);
+    app.run();
+    return 0;
+}

@@ -1,0 +1,250 @@
+#include <windows.h>
+
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/Timer.h"
+#include "platform/Widgets.h"
+#include "platform/WindowsText.h"
+#include "platform/win32/Backend.h"
+#include "platform/win32/Peer.h"
+
+namespace {
+
+using platform::BorderStyle;
+using platform::win32::windowOf;
+
+// The Win32 backend with the layer's own application object; the forms a test makes go
+// before the application.
+class Win32Test : public ::testing::Test {
+protected:
+    std::unique_ptr<platform::Backend> backend = platform::win32::makeBackend();
+    platform::Application app{*backend, {}};
+};
+
+// Runs step from inside whatever loop is running ms from now.
+void whenUp(int ms, std::function<void()> step)
+{
+    static std::function<void()> pending;
+    pending = std::move(step);
+    ::SetTimer(nullptr, 0, static_cast<UINT>(ms), [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        pending();
+    });
+}
+
+std::string windowText(HWND window)
+{
+    wchar_t text[512] = {};
+    ::GetWindowTextW(window, text, 512);
+    return platform::narrowed(text);
+}
+
+RECT windowRect(HWND window)
+{
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return r;
+}
+
+TEST_F(Win32Test, FormsHaveTheStylesOfTheirBorderAndTheirExactGeometry)
+{
+    platform::Form video(BorderStyle::None, 320, 240, "Kinemo");
+    platform::Form panel(BorderStyle::ToolWindow, 101, 31, "コントロール");
+    panel.setAlwaysOnTop(true);
+    platform::Form dialog(BorderStyle::Dialog, 210, 310, "再生リスト作成");
+    for (platform::Form* form : {&video, &panel, &dialog}) {
+        form->setLeft(40);
+        form->setTop(30);
+        form->show();
+    }
+
+    const auto style = [](const platform::Form& f) { return ::GetWindowLongW(windowOf(f), GWL_STYLE); };
+    const auto exStyle = [](const platform::Form& f) { return ::GetWindowLongW(windowOf(f), GWL_EXSTYLE); };
+    EXPECT_FALSE(style(video) & WS_CAPTION) << "borderless popup";
+    EXPECT_TRUE(style(video) & WS_POPUP);
+    EXPECT_TRUE(style(panel) & WS_CAPTION);
+    EXPECT_TRUE(exStyle(panel) & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(exStyle(panel) & WS_EX_TOPMOST);
+    EXPECT_FALSE(exStyle(video) & WS_EX_TOPMOST);
+    EXPECT_TRUE(exStyle(dialog) & WS_EX_DLGMODALFRAME);
+    for (platform::Form* form : {&video, &panel, &dialog}) {
+        EXPECT_FALSE(style(*form) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) << form->caption();
+        EXPECT_EQ(windowText(windowOf(*form)), form->caption());
+        const RECT outer = windowRect(windowOf(*form));
+        EXPECT_EQ(outer.left, form->left());
+        EXPECT_EQ(outer.top, form->top());
+        EXPECT_EQ(outer.right - outer.left, form->width()) << form->caption();
+        EXPECT_EQ(outer.bottom - outer.top, form->height()) << form->caption();
+        RECT client{};
+        ::GetClientRect(windowOf(*form), &client);
+        EXPECT_EQ(client.right, form->clientWidth()) << form->caption();
+        EXPECT_EQ(client.bottom, form->clientHeight()) << form->caption();
+    }
+}
+
+TEST_F(Win32Test, FrameMarginsAreWindowsOwnAndTheWorkAreaLiesOnTheScreen)
+{
+    const platform::Margins none = backend->frameMargins(BorderStyle::None);
+    EXPECT_EQ(none.left + none.top + none.right + none.bottom, 0);
+    const platform::Margins tool = backend->frameMargins(BorderStyle::ToolWindow);
+    EXPECT_EQ(tool.top - tool.bottom, ::GetSystemMetrics(SM_CYSMCAPTION)) << "a thin caption";
+    const platform::Margins dialog = backend->frameMargins(BorderStyle::Dialog);
+    EXPECT_EQ(dialog.top - dialog.bottom, ::GetSystemMetrics(SM_CYCAPTION));
+    const platform::Rect screen = backend->screen();
+    const platform::Rect work = backend->workArea();
+    EXPECT_EQ(screen.right, ::GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_GE(work.left, screen.left);
+    EXPECT_LE(work.bottom, screen.bottom);
+    EXPECT_GT(work.bottom - work.top, 0);
+}
+
+TEST_F(Win32Test, ControlsShowTheirJapaneseTextsAndReportClicks)
+{
+    platform::Form form(BorderStyle::Dialog, 200, 100, "設定");
+    platform::Button button(&form, 10, 10, 60, 20, "追加");
+    platform::CheckBox check(&form, 10, 40, 120, 20, "指定範囲を繰り返す");
+    platform::Label label(&form, 10, 70, 100, 16, "ステップ");
+    int clicks = 0;
+    button.onClick = [&] { ++clicks; };
+    form.show();
+    EXPECT_EQ(windowText(windowOf(button)), "追加");
+    EXPECT_EQ(windowText(windowOf(check)), "指定範囲を繰り返す");
+    EXPECT_EQ(windowText(windowOf(label)), "ステップ");
+    ::SendMessageW(windowOf(button), BM_CLICK, 0, 0);
+    ::SendMessageW(windowOf(check), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(check.checked());
+    EXPECT_EQ(::SendMessageW(windowOf(check), BM_GETCHECK, 0, 0), BST_CHECKED);
+    check.setChecked(false);
+    EXPECT_EQ(::SendMessageW(windowOf(check), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    const RECT r = windowRect(windowOf(button));
+    EXPECT_EQ(r.right - r.left, 60);
+    EXPECT_EQ(r.bottom - r.top, 20);
+}
+
+TEST_F(Win32Test, ScrollBarArrowsTakeTheLineStepAndTheTroughThePageStep)
+{
+    platform::Form form(BorderStyle::ToolWindow, 101, 31, "panel");
+    platform::ScrollBar bar(&form, 0, 0, 101, 14);
+    bar.setMax(1000);
+    bar.setLineStep(7);
+    bar.setPageStep(100);
+    form.show();
+    HWND parent = ::GetParent(windowOf(bar));
+    const auto request = [&](WORD code) {
+        ::SendMessageW(parent, WM_HSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(windowOf(bar)));
+        return bar.position();
+    };
+    EXPECT_EQ(request(SB_LINERIGHT), 7);
+    EXPECT_EQ(request(SB_PAGERIGHT), 107);
+    EXPECT_EQ(request(SB_LINELEFT), 100);
+    EXPECT_EQ(request(SB_PAGELEFT), 0);
+    EXPECT_EQ(request(SB_RIGHT), 1000);
+    EXPECT_EQ(request(SB_LEFT), 0);
+    bar.setPosition(420);
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    ::GetScrollInfo(windowOf(bar), SB_CTL, &info);
+    EXPECT_EQ(info.nMin, 0);
+    EXPECT_EQ(info.nMax, 1000);
+    EXPECT_EQ(info.nPos, 420);
+}
+
+TEST_F(Win32Test, ModalFormRunsANestedLoopWithTimersTickingAndOtherFormsDisabled)
+{
+    platform::Form main(BorderStyle::ToolWindow, 101, 31, "panel");
+    platform::Form dialog(BorderStyle::Dialog, 210, 310, "再生リスト作成");
+    platform::Button ok(&dialog, 160, 256, 41, 32, "OK");
+    ok.onClick = [&] { dialog.close(); };
+    main.show();
+    platform::Timer timer(10);
+    int ticks = 0;
+    timer.onTimer = [&] { ++ticks; };
+    int ticksWhenClosed = 0;
+    bool mainDisabled = false;
+    whenUp(200, [&] {
+        ticksWhenClosed = ticks;
+        mainDisabled = !::IsWindowEnabled(windowOf(main));
+        ::SendMessageW(windowOf(ok), BM_CLICK, 0, 0);
+    });
+    dialog.showModal();
+    EXPECT_GE(ticksWhenClosed, 3);
+    EXPECT_TRUE(mainDisabled);
+    EXPECT_TRUE(::IsWindowEnabled(windowOf(main)));
+    EXPECT_FALSE(::IsWindowVisible(windowOf(dialog)));
+}
+
+// The message box of the current thread, if one is up.
+HWND messageBoxWindow()
+{
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM result) {
+            wchar_t name[32] = {};
+            ::GetClassNameW(window, name, 32);
+            if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window)) {
+                *reinterpret_cast<HWND*>(result) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST_F(Win32Test, MessageBoxShowsItsTextWhileTimersTick)
+{
+    platform::Timer timer(10);
+    int ticks = 0;
+    timer.onTimer = [&] { ++ticks; };
+    std::string shownText;
+    int ticksWhenDismissed = 0;
+    whenUp(300, [&] {
+        HWND box = messageBoxWindow();
+        ASSERT_NE(box, nullptr);
+        shownText = windowText(::GetDlgItem(box, 0xFFFF));
+        ticksWhenDismissed = ticks;
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    platform::showMessage("MCI デバイスがありません");
+    EXPECT_EQ(shownText, "MCI デバイスがありません");
+    EXPECT_GE(ticksWhenDismissed, 3);
+}
+
+TEST_F(Win32Test, FileDialogGivesTheChosenNameOrNothingWhenCancelled)
+{
+    char folder[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, folder);
+    const std::string chosen = std::string(folder) + "kinemo-dialog-test.VFL";
+    platform::FileDialog dialog(platform::FileDialogKind::Save);
+    dialog.setFilter("Play list files(*.VFL)|*.VFL");
+    for (const bool answer : {true, false}) {
+        whenUp(500, [&] {
+            HWND box = messageBoxWindow();
+            ASSERT_NE(box, nullptr);
+            if (answer) {
+                // The file name box of the Explorer dialog.
+                ::SendMessageW(box, CDM_SETCONTROLTEXT, cmb13, reinterpret_cast<LPARAM>(platform::widened(chosen).c_str()));
+                ::SetDlgItemTextW(box, edt1, platform::widened(chosen).c_str());
+            }
+            ::PostMessageW(box, WM_COMMAND, answer ? IDOK : IDCANCEL, 0);
+        });
+        EXPECT_EQ(dialog.execute(), answer);
+        if (answer) {
+            EXPECT_EQ(dialog.fileName(), chosen);
+        }
+    }
+    EXPECT_EQ(dialog.fileName(), chosen) << "the name is kept after a cancel";
+}
+
+}  // namespace
