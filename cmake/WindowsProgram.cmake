@@ -23,3 +23,21 @@ add_dependencies(kinemo_windows_resources_object kinemo_windows_resources)
 add_executable(kinemo WIN32 src/KinemoWindows.cpp)
 target_link_libraries(kinemo PRIVATE kinemo_app kinemo_platform kinemo_win32 kinemo_windows_resources_object shell32)
 target_link_options(kinemo PRIVATE -municode)
+
+# The zip and the installer: cmake --build build-windows --target windows_packages
+find_program(KINEMO_MAKENSIS makensis)
+find_program(KINEMO_ZIP zip)
+set(windows_packages ${CMAKE_BINARY_DIR}/packages)
+set(windows_zip ${windows_packages}/kinemo-${PROJECT_VERSION}-windows-x86_64.zip)
+set(windows_installer ${windows_packages}/kinemo-${PROJECT_VERSION}-windows-x86_64-setup.exe)
+add_custom_command(
+    OUTPUT ${windows_zip} ${windows_installer}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${windows_packages}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${windows_packages}/Kinemo
+    COMMAND ${CMAKE_STRIP} -o ${windows_packages}/Kinemo/kinemo.exe $<TARGET_FILE:kinemo>
+    COMMAND ${CMAKE_COMMAND} -E chdir ${windows_packages} ${KINEMO_ZIP} -q -r ${windows_zip} Kinemo
+    COMMAND ${KINEMO_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DPROGRAM=${windows_packages}/Kinemo/kinemo.exe
+            -DOUTFILE=${windows_installer} ${PROJECT_SOURCE_DIR}/resources/kinemo.nsi
+    DEPENDS kinemo ${PROJECT_SOURCE_DIR}/resources/kinemo.nsi
+    VERBATIM)
+add_custom_target(windows_packages ALL DEPENDS ${windows_zip} ${windows_installer})

@@ -1,0 +1,81 @@
+; The Kinemo installer: the program, a Start-menu entry, "Open with" for the six media kinds,
+; and an uninstaller. makensis -DVERSION=... -DPROGRAM=kinemo.exe -DOUTFILE=setup.exe kinemo.nsi
+; 64-bit, like the program: a 64-bit Windows (and a Wine without 32-bit parts) runs it.
+Target amd64-unicode
+!include "MUI2.nsh"
+
+Name "Kinemo ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\Kinemo"
+InstallDirRegKey HKLM "Software\Kinemo" "InstallDir"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kinemo"
+!define APPLICATION_KEY "Software\Classes\Applications\kinemo.exe"
+
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Japanese"
+
+; Offers the program for a kind of file without taking the kind's default away.
+!macro OfferFor EXTENSION
+    WriteRegStr HKLM "${APPLICATION_KEY}\SupportedTypes" "${EXTENSION}" ""
+    WriteRegStr HKLM "Software\Classes\${EXTENSION}\OpenWithList\kinemo.exe" "" ""
+!macroend
+!macro WithdrawFrom EXTENSION
+    DeleteRegKey HKLM "Software\Classes\${EXTENSION}\OpenWithList\kinemo.exe"
+!macroend
+
+Function .onInit
+    SetRegView 64
+FunctionEnd
+
+Function un.onInit
+    SetRegView 64
+FunctionEnd
+
+Section "Kinemo"
+    SetOutPath "$INSTDIR"
+    File "/oname=kinemo.exe" "${PROGRAM}"
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+
+    SetShellVarContext all
+    CreateShortcut "$SMPROGRAMS\Kinemo.lnk" "$INSTDIR\kinemo.exe"
+
+    WriteRegStr HKLM "Software\Kinemo" "InstallDir" "$INSTDIR"
+    WriteRegStr HKLM "${APPLICATION_KEY}" "FriendlyAppName" "Kinemo"
+    WriteRegStr HKLM "${APPLICATION_KEY}\shell\open\command" "" '"$INSTDIR\kinemo.exe" "%1"'
+    !insertmacro OfferFor ".avi"
+    !insertmacro OfferFor ".mpg"
+    !insertmacro OfferFor ".mpeg"
+    !insertmacro OfferFor ".dat"
+    !insertmacro OfferFor ".mov"
+    !insertmacro OfferFor ".mp3"
+
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Kinemo"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\kinemo.exe"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+    SetShellVarContext all
+    Delete "$SMPROGRAMS\Kinemo.lnk"
+    !insertmacro WithdrawFrom ".avi"
+    !insertmacro WithdrawFrom ".mpg"
+    !insertmacro WithdrawFrom ".mpeg"
+    !insertmacro WithdrawFrom ".dat"
+    !insertmacro WithdrawFrom ".mov"
+    !insertmacro WithdrawFrom ".mp3"
+    DeleteRegKey HKLM "${APPLICATION_KEY}"
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    DeleteRegKey HKLM "Software\Kinemo"
+    Delete "$INSTDIR\kinemo.exe"
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+SectionEnd

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The installer under Wine: a silent install puts kinemo.exe, a Start-menu entry and the "Open
+# with" offers for the six media kinds in place, and the uninstaller takes them away again.
+# The zip holds the same program.
+# usage: install.sh SETUP.EXE ZIP
+set -euo pipefail
+setup=$1
+zip=$2
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+unix() { winepath -u "$1" 2>/dev/null; }
+registry() { wine reg query "$@" 2>/dev/null | tr -d '\r'; }
+
+folder='C:\Program Files\Kinemo'
+shortcut='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Kinemo.lnk'
+kinds=(.avi .mpg .mpeg .dat .mov .mp3)
+
+wine "$setup" /S
+wineserver -w
+[ -f "$(unix "$folder\\kinemo.exe")" ] || fail "kinemo.exe not installed"
+[ -f "$(unix "$shortcut")" ] || fail "no Start-menu entry"
+registry 'HKLM\Software\Classes\Applications\kinemo.exe\shell\open\command' | grep -qF "\"$folder\\kinemo.exe\" \"%1\"" ||
+    fail "no open command"
+for kind in "${kinds[@]}"; do
+    registry 'HKLM\Software\Classes\Applications\kinemo.exe\SupportedTypes' /v "$kind" >/dev/null || fail "not offered for $kind"
+    registry "HKLM\\Software\\Classes\\$kind\\OpenWithList\\kinemo.exe" >/dev/null || fail "not in Open with for $kind"
+done
+unzip -p "$zip" Kinemo/kinemo.exe | cmp -s - "$(unix "$folder\\kinemo.exe")" || fail "the zip holds another program"
+
+# _?= runs the uninstaller in place, so it is done when it returns.
+wine "$(unix "$folder\\uninstall.exe")" /S "_?=$folder"
+wineserver -w
+[ ! -e "$(unix "$folder\\kinemo.exe")" ] || fail "kinemo.exe left behind"
+[ ! -e "$(unix "$shortcut")" ] || fail "Start-menu entry left behind"
+! registry 'HKLM\Software\Classes\Applications\kinemo.exe' >/dev/null || fail "registration left behind"
+for kind in "${kinds[@]}"; do
+    ! registry "HKLM\\Software\\Classes\\$kind\\OpenWithList\\kinemo.exe" >/dev/null || fail "still offered for $kind"
+done
+echo "installer: program, Start-menu entry, Open with for six kinds; uninstaller removes them"
