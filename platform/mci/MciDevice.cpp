@@ -51,6 +51,13 @@ public:
             if (!frames_)
                 check(setTimeFormat(MCI_FORMAT_MILLISECONDS) ? 0 : MCIERR_UNSUPPORTED_FUNCTION);
             length_ = static_cast<int32_t>(status(MCI_STATUS_LENGTH));
+            if (frames_) {
+                // The frame rate from the length in both formats; MCI's own rate item is optional.
+                setTimeFormat(MCI_FORMAT_MILLISECONDS);
+                const auto milliseconds = static_cast<double>(status(MCI_STATUS_LENGTH));
+                check(setTimeFormat(MCI_FORMAT_FRAMES) ? 0 : MCIERR_UNSUPPORTED_FUNCTION);
+                unitsPerSecond_ = milliseconds > 0 ? length_ * 1000.0 / milliseconds : 25.0;
+            }
             if (hasPicture_ && windowId)
                 showIn(reinterpret_cast<HWND>(*windowId));
         } catch (...) {
@@ -122,6 +129,14 @@ public:
         atEnd_ = target >= length_;
     }
 
+    bool playing() override
+    {
+        position();  // notes an end reached meanwhile
+        return playing_;
+    }
+
+    double unitsPerSecond() override { return unitsPerSecond_; }
+
     std::optional<Size> naturalSize() override
     {
         if (!hasPicture_)
@@ -189,6 +204,7 @@ private:
     bool hasPicture_ = false;
     bool frames_ = false;
     int32_t length_ = 0;
+    double unitsPerSecond_ = 1000.0;
     bool playing_ = false;
     bool paused_ = false;
     bool atEnd_ = false;

@@ -11,6 +11,7 @@
 #include "platform/mci/MciDevice.h"
 #include "platform/win32/Peer.h"
 #include "platform/win32/Peers.h"
+#include "platform/win32/Shortcuts.h"
 
 namespace platform::win32 {
 
@@ -190,6 +191,15 @@ public:
         return Margins{-frame.left, -frame.top, frame.right, frame.bottom};
     }
 
+    // The media controls of Windows (SystemMediaTransportControls) are a WinRT interface this
+    // backend does not reach.
+    std::unique_ptr<MediaSessionPeer> createMediaSession(MediaSession&) override { return nullptr; }
+
+    void setScreenSaverInhibited(bool inhibited) override
+    {
+        ::SetThreadExecutionState(inhibited ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED : ES_CONTINUOUS);
+    }
+
     std::unique_ptr<MediaDevice> openMedia(const std::string& path, Panel& display) override
     {
         HWND window = windowOf(display);
@@ -200,6 +210,8 @@ public:
 private:
     static void deliver(const MSG& message)
     {
+        if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && takeShortcut(message))
+            return;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }

@@ -1,5 +1,10 @@
 #include "platform/win32/Peer.h"
 
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
 #include "platform/Application.h"
 #include "platform/win32/Backend.h"
 
@@ -18,6 +23,20 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         Application& app = Application::instance();
         if (peer && app.mainForm() && windowOf(*app.mainForm()) == window)
             app.dispatch([form = app.mainForm()] { form->close(); });
+        return 0;
+    }
+    if (message == WM_DROPFILES) {
+        auto drop = reinterpret_cast<HDROP>(wParam);
+        std::vector<std::string> paths;
+        const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring path(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+            path.resize(::DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+            paths.push_back(narrowed(path));
+        }
+        ::DragFinish(drop);
+        if (Peer* peer = Peer::of(window))
+            as<Form>(peer->widget()).userDrop(paths);
         return 0;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
@@ -59,6 +78,9 @@ protected:
             ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
             break;
         }
+        case Property::Drops:
+            ::DragAcceptFiles(window_, form_.acceptsDrops());
+            break;
         case Property::Visible:
             // A form comes up active, as a shown window does.
             ::ShowWindow(window_, form_.visible() ? SW_SHOW : SW_HIDE);

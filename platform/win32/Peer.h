@@ -30,6 +30,7 @@ public:
     Peer& operator=(const Peer&) = delete;
 
     HWND window() const { return window_; }
+    Widget& widget() const { return widget_; }
     void changed(Property what) override { show(what); }
     void showAll();
 

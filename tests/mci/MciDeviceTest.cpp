@@ -48,6 +48,8 @@ TEST_P(PictureDevice, CountsFramesAndHasTheMediumsSize)
 {
     EXPECT_EQ(device->length(), 50);
     EXPECT_EQ(device->position(), 0);
+    EXPECT_DOUBLE_EQ(device->unitsPerSecond(), 25.0);
+    EXPECT_FALSE(device->playing());
     ASSERT_TRUE(device->naturalSize());
     EXPECT_EQ(device->naturalSize()->width, 160);
     EXPECT_EQ(device->naturalSize()->height, 120);
@@ -76,7 +78,9 @@ TEST_P(PictureDevice, PlaysFromWhereItIsToTheEndAndStaysThere)
 {
     device->seek(40);
     device->play();
+    EXPECT_TRUE(device->playing());
     ASSERT_TRUE(waitFor([&] { return device->position() == device->length(); }, 5s)) << device->position();
+    EXPECT_FALSE(device->playing()) << "at the end";
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(device->position(), 50);
     device->stop();
@@ -139,6 +143,7 @@ TEST(SoundDevice, CountsMillisecondsAndPlays)
     auto device = platform::mci::openMedia(media("tone.mp3"), std::nullopt);
     EXPECT_FALSE(device->naturalSize());
     EXPECT_NEAR(device->length(), 1000, 100);
+    EXPECT_DOUBLE_EQ(device->unitsPerSecond(), 1000.0);
     device->play();
     EXPECT_TRUE(waitFor([&] { return device->position() >= 300; }, 3s));
     device->stop();

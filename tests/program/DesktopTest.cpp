@@ -178,7 +178,7 @@ TEST_F(DesktopTest, FilesAndFoldersDroppedOnTheEditorAreAppendedInTheFolderImpor
     const std::string single = medium("single.dat");
     setPlaylist({"/media/first.mpg"});
     Form4->userDrop({single, temporary.path() + "/folder", temporary.path() + "/nothing.avi"});
-    const std::string in = temporary.path() + "/folder/";
+    const std::string in = temporary.path() + "/folder" + platform::pathSeparator;
     EXPECT_EQ(Form4->ListBox1.items(),
               (std::vector<std::string>{"/media/first.mpg", single, in + "a.avi", in + "b.AVI", in + "C.mov",
                                         in + "d.Mp3", in + "e.mpeg"}));

@@ -2,10 +2,16 @@
 
 #include <commdlg.h>
 #include <dlgs.h>
+#include <shellapi.h>
+#include <shlobj.h>  // DROPFILES
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -31,15 +37,22 @@ protected:
     platform::Application app{*backend, {}};
 };
 
+std::map<UINT_PTR, std::function<void()>>& pendingSteps()
+{
+    static std::map<UINT_PTR, std::function<void()>> steps;
+    return steps;
+}
+
 // Runs step from inside whatever loop is running ms from now.
 void whenUp(int ms, std::function<void()> step)
 {
-    static std::function<void()> pending;
-    pending = std::move(step);
-    ::SetTimer(nullptr, 0, static_cast<UINT>(ms), [](HWND, UINT, UINT_PTR id, DWORD) {
+    const UINT_PTR id = ::SetTimer(nullptr, 0, static_cast<UINT>(ms), [](HWND, UINT, UINT_PTR id, DWORD) {
         ::KillTimer(nullptr, id);
-        pending();
+        const std::function<void()> due = std::move(pendingSteps()[id]);
+        pendingSteps().erase(id);
+        due();
     });
+    pendingSteps()[id] = std::move(step);
 }
 
 std::string windowText(HWND window)
@@ -245,6 +258,74 @@ TEST_F(Win32Test, FileDialogGivesTheChosenNameOrNothingWhenCancelled)
         }
     }
     EXPECT_EQ(dialog.fileName(), chosen) << "the name is kept after a cancel";
+}
+
+// Runs the main loop for ms, so that what was posted is delivered as the keyboard's input is.
+void runFor(platform::Backend& backend, int ms)
+{
+    whenUp(ms, [&] { backend.quit(); });
+    backend.runMainLoop();
+}
+
+void setControlHeld(bool held)
+{
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = held ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+}
+
+TEST_F(Win32Test, ShortcutsOfTheFormRunAndAnEditBoxKeepsItsKeys)
+{
+    platform::Form form(BorderStyle::ToolWindow, 104, 50, "panel");
+    platform::Edit edit(&form, 0, 0, 60, 18);
+    int stops = 0;
+    int opens = 0;
+    form.setShortcuts({{{platform::Key::S}, [&] { ++stops; }}, {{platform::Key::O, true}, [&] { ++opens; }}});
+    form.show();
+    ::PostMessageW(windowOf(form), WM_KEYDOWN, 'S', 0);
+    ::PostMessageW(windowOf(edit), WM_KEYDOWN, 'S', 0);
+    // The state of Control is read when a key is delivered.
+    whenUp(100, [&] {
+        setControlHeld(true);
+        ::PostMessageW(windowOf(edit), WM_KEYDOWN, 'O', 0);
+    });
+    runFor(*backend, 300);
+    setControlHeld(false);
+    EXPECT_EQ(stops, 1) << "the edit box keeps S";
+    EXPECT_EQ(opens, 1) << "Control+O is no input of an edit box";
+    EXPECT_EQ(edit.text(), "s");
+}
+
+// Files dropped from Explorer arrive as WM_DROPFILES with the paths in UTF-16.
+HDROP droppedFiles(const std::vector<std::wstring>& paths)
+{
+    size_t characters = 1;
+    for (const std::wstring& path : paths)
+        characters += path.size() + 1;
+    HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + characters * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    auto* text = reinterpret_cast<wchar_t*>(drop + 1);
+    for (const std::wstring& path : paths) {
+        std::copy(path.begin(), path.end(), text);
+        text += path.size() + 1;
+    }
+    ::GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+TEST_F(Win32Test, DroppedFilesReachTheFormsDropHandler)
+{
+    platform::Form form(BorderStyle::ToolWindow, 104, 50, "panel");
+    std::vector<std::string> dropped;
+    form.setDropHandler([&](const std::vector<std::string>& paths) { dropped = paths; });
+    form.show();
+    EXPECT_TRUE(::GetWindowLongW(windowOf(form), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    ::PostMessageW(windowOf(form), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles({L"C:\\動画\\a.avi", L"C:\\b.mpg"})), 0);
+    runFor(*backend, 300);
+    EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\動画\\a.avi", "C:\\b.mpg"}));
 }
 
 }  // namespace

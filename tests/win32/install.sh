@@ -18,7 +18,6 @@ shortcut='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Kinemo.lnk'
 kinds=(.avi .mpg .mpeg .dat .mov .mp3)
 
 wine "$setup" /S
-wineserver -w
 [ -f "$(unix "$folder\\kinemo.exe")" ] || fail "kinemo.exe not installed"
 [ -f "$(unix "$shortcut")" ] || fail "no Start-menu entry"
 registry 'HKLM\Software\Classes\Applications\kinemo.exe\shell\open\command' | grep -qF "\"$folder\\kinemo.exe\" \"%1\"" ||
@@ -31,7 +30,6 @@ unzip -p "$zip" Kinemo/kinemo.exe | cmp -s - "$(unix "$folder\\kinemo.exe")" || 
 
 # _?= runs the uninstaller in place, so it is done when it returns.
 wine "$(unix "$folder\\uninstall.exe")" /S "_?=$folder"
-wineserver -w
 [ ! -e "$(unix "$folder\\kinemo.exe")" ] || fail "kinemo.exe left behind"
 [ ! -e "$(unix "$shortcut")" ] || fail "Start-menu entry left behind"
 ! registry 'HKLM\Software\Classes\Applications\kinemo.exe' >/dev/null || fail "registration left behind"
