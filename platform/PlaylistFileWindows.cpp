@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -80,7 +81,8 @@ std::vector<std::string> readPlaylistFile(const std::string& path)
     FileHandle file = openedFile(::CreateFileW(widened(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    if (!file || ::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileSizeEx(file.get(), &size))
+    if (!file || ::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileSizeEx(file.get(), &size) ||
+        static_cast<uint64_t>(size.QuadPart) > kPlaylistFileLimit)
         throw Error(openErrorText(path));
     std::string bytes;
     char buffer[65536];
@@ -91,6 +93,9 @@ std::vector<std::string> readPlaylistFile(const std::string& path)
             throw Error(openErrorText(path));
         if (got == 0)
             break;
+        // A file that grows while it is read is no more readable than a large one.
+        if (bytes.size() + got > kPlaylistFileLimit)
+            throw Error(openErrorText(path));
         bytes.append(buffer, got);
     }
     // Entries are stored in the system's code page; a line end or NUL never stands inside

@@ -83,7 +83,9 @@ TEST_F(PlaylistFileOnWindows, SaveReplacesTheOldContent)
 TEST_F(PlaylistFileOnWindows, FailuresNameTheFile)
 {
     fs::create_directory(utf8Path(folder / "x.VFL"));
-    for (const std::string& bad : {folder / "missing.VFL", folder / "x.VFL"}) {
+    const std::string large = folder / "large.VFL";
+    writeBytes(large, std::string(platform::kPlaylistFileLimit + 1, 'a'));
+    for (const std::string& bad : {folder / "missing.VFL", folder / "x.VFL", large}) {
         try {
             platform::readPlaylistFile(bad);
             ADD_FAILURE() << bad;
@@ -99,7 +101,7 @@ TEST_F(PlaylistFileOnWindows, FailuresNameTheFile)
             EXPECT_EQ(e.what(), "ファイル " + bad + " を作成できません");
         }
     }
-    EXPECT_EQ(filesInFolder(), 1u);
+    EXPECT_EQ(filesInFolder(), 2u) << "the folder and the large file";
 }
 
 }  // namespace

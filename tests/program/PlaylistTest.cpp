@@ -329,13 +329,19 @@ TEST_F(PlaylistFileTest, SaveThenLoadReplacesThePlaylist)
 TEST_F(PlaylistFileTest, FailuresAreReportedAndThePlaylistStays)
 {
     setPlaylist({"/media/a.avi"});
-    const std::string missing = (folder / "missing.VFL").string();
-    const std::string fifo = (folder / "fifo.VFL").string();
-    const std::string device = (folder / "zero.VFL").string();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::filesystem::create_symlink("/dev/zero", device);
+    std::vector<std::string> unreadables = {(folder / "missing.VFL").string()};
+#ifdef _WIN32
+    // Windows has no FIFO or device among the files: a folder stands for what is no playlist.
+    unreadables.push_back((folder / "folder.VFL").string());
+    std::filesystem::create_directory(unreadables.back());
+#else
+    unreadables.push_back((folder / "fifo.VFL").string());
+    ASSERT_EQ(::mkfifo(unreadables.back().c_str(), 0600), 0);
+    unreadables.push_back((folder / "zero.VFL").string());
+    std::filesystem::create_symlink("/dev/zero", unreadables.back());
+#endif
     std::vector<std::string> expected;
-    for (const std::string& unreadable : {missing, fifo, device}) {
+    for (const std::string& unreadable : unreadables) {
         sim.answerFileDialog(unreadable);
         Form4->Button5.userClick();
         expected.push_back("ファイル " + unreadable + " は開けません");

@@ -28,9 +28,10 @@ for kind in "${kinds[@]}"; do
 done
 unzip -p "$zip" Kinemo/kinemo.exe | cmp -s - "$(unix "$folder\\kinemo.exe")" || fail "the zip holds another program"
 
-# _?= runs the uninstaller in place, so it is done when it returns.
-wine "$(unix "$folder\\uninstall.exe")" /S "_?=$folder"
-[ ! -e "$(unix "$folder\\kinemo.exe")" ] || fail "kinemo.exe left behind"
+# The uninstaller runs from a copy of itself in the temporary folder and returns at once.
+wine "$(unix "$folder\\uninstall.exe")" /S
+for _ in $(seq 300); do [ -e "$(unix "$folder")" ] || break; sleep 0.1; done
+[ ! -e "$(unix "$folder")" ] || fail "left behind: $(ls "$(unix "$folder")")"
 [ ! -e "$(unix "$shortcut")" ] || fail "Start-menu entry left behind"
 ! registry 'HKLM\Software\Classes\Applications\kinemo.exe' >/dev/null || fail "registration left behind"
 for kind in "${kinds[@]}"; do
