@@ -14,33 +14,7 @@ namespace {
 
 const wchar_t* const kFormClass = L"KinemoForm";
 
-// The main form's close from the system ends the program; the other forms have no close button
-// and refuse one.
-LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_CLOSE) {
-        Peer* peer = Peer::of(window);
-        Application& app = Application::instance();
-        if (peer && app.mainForm() && windowOf(*app.mainForm()) == window)
-            app.dispatch([form = app.mainForm()] { form->close(); });
-        return 0;
-    }
-    if (message == WM_DROPFILES) {
-        auto drop = reinterpret_cast<HDROP>(wParam);
-        std::vector<std::string> paths;
-        const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-        for (UINT i = 0; i < count; ++i) {
-            std::wstring path(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-            path.resize(::DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-            paths.push_back(narrowed(path));
-        }
-        ::DragFinish(drop);
-        if (Peer* peer = Peer::of(window))
-            as<Form>(peer->widget()).userDrop(paths);
-        return 0;
-    }
-    return ::DefWindowProcW(window, message, wParam, lParam);
-}
+LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 HWND createFormWindow(const Form& form)
 {
@@ -64,9 +38,19 @@ class FormPeer : public Peer {
 public:
     explicit FormPeer(Form& form) : Peer(form, createFormWindow(form)), form_(form) { routeNotifications(window_); }
 
+    // A move by the user or the system, not one this peer made, reaches the layer.
+    void moved()
+    {
+        RECT frame{};
+        ::GetWindowRect(window_, &frame);
+        if (!showing_ && (frame.left != form_.left() || frame.top != form_.top()))
+            Application::instance().dispatch([this, frame] { form_.userMoved(frame.left, frame.top); });
+    }
+
 protected:
     void show(Property what) override
     {
+        showing_ = true;
         switch (what) {
         case Property::Style:
             ::SetWindowPos(window_, form_.alwaysOnTop() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
@@ -88,11 +72,44 @@ protected:
         default:
             Peer::show(what);
         }
+        showing_ = false;
     }
 
 private:
     Form& form_;
 };
+
+// The main form's close from the system ends the program; the other forms have no close button
+// and refuse one.
+LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOMOVE)) {
+        if (auto* peer = dynamic_cast<FormPeer*>(Peer::of(window)))
+            peer->moved();
+    }
+    if (message == WM_CLOSE) {
+        Peer* peer = Peer::of(window);
+        Application& app = Application::instance();
+        if (peer && app.mainForm() && windowOf(*app.mainForm()) == window)
+            app.dispatch([form = app.mainForm()] { form->close(); });
+        return 0;
+    }
+    if (message == WM_DROPFILES) {
+        auto drop = reinterpret_cast<HDROP>(wParam);
+        std::vector<std::string> paths;
+        const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring path(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+            path.resize(::DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+            paths.push_back(narrowed(path));
+        }
+        ::DragFinish(drop);
+        if (Peer* peer = Peer::of(window))
+            as<Form>(peer->widget()).userDrop(paths);
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
 
 }  // namespace
 

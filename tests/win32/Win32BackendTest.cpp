@@ -105,6 +105,21 @@ TEST_F(Win32Test, FormsHaveTheStylesOfTheirBorderAndTheirExactGeometry)
     }
 }
 
+TEST_F(Win32Test, AMoveByTheUserReachesTheForm)
+{
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    panel.setLeft(14);
+    panel.setTop(380);
+    panel.show();
+    // As a drag by the caption ends: the window is moved, not the layer.
+    ::SetWindowPos(windowOf(panel), nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(panel.left(), 200);
+    EXPECT_EQ(panel.top(), 150);
+    EXPECT_EQ(panel.clientWidth(), 104) << "the size stays";
+    panel.setLeft(30);
+    EXPECT_EQ(windowRect(windowOf(panel)).left, 30) << "and the layer still moves it";
+}
+
 TEST_F(Win32Test, FrameMarginsAreWindowsOwnAndTheWorkAreaLiesOnTheScreen)
 {
     const platform::Margins none = backend->frameMargins(BorderStyle::None);
