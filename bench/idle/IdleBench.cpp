@@ -48,7 +48,7 @@ int main(int, char** argv)
         end.setInterval(0);
         const double share = (cpuSeconds() - startCpu) / (measureMs / 1000.0) * 100.0;
         std::printf("idle with the control panel shown and the position refresh armed: %.3f %% of a core "
-                    "(goal <= 0.5 %%)\n", share);
+                    "(goal <= 0.5 %%) %s\n", share, share <= 0.5 ? "met" : "MISSED");
         app.terminate();
     };
     app.run();

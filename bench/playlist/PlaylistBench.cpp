@@ -124,8 +124,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto& times = reporter.milliseconds;
-    if (times.count("readPlaylist") && times.count("readRawBytes"))
-        std::cout << "read / raw read: " << times["readPlaylist"] / times["readRawBytes"] << " (goal: at most 5)\n";
+    if (times.count("readPlaylist") && times.count("readRawBytes")) {
+        const double ratio = times["readPlaylist"] / times["readRawBytes"];
+        std::cout << "read / raw read: " << ratio << " (goal: at most 5) " << (ratio <= 5 ? "met" : "MISSED") << "\n";
+    }
     if (times.count("allocateEntries") && times.count("readRawBytes"))
         std::cout << "making the entries alone / raw read: " << times["allocateEntries"] / times["readRawBytes"] << "\n";
     return 0;
