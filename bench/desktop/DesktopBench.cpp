@@ -500,10 +500,11 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        char work[] = "/tmp/kinemo-bench-XXXXXX";
-        if (!mkdtemp(work))
+        std::string work = (std::filesystem::temp_directory_path() / "kinemo-bench-XXXXXX").string();
+        if (!mkdtemp(work.data()))
             throw std::runtime_error("mkdtemp failed");
-        chmod(work, 0777);
+        // The unprivileged user that runs VLC makes its home in here.
+        chmod(work.c_str(), 0777);
         Bench b{argv[1], argv[2], work, std::nullopt, {}};
         const int rounds = std::stoi(argv[3]);
         if (argc == 5) {
