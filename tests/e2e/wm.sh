@@ -41,6 +41,9 @@ no_minimise_left() {
         sleep 0.5
         wait_until 30 normal_state "$1" || fail "$2: minimised window $1 stays hidden"
         wait_until 30 viewable "$1" || fail "$2: minimised window $1 not mapped again"
+        # A window manager may minimise the owner and everything it owns along with it.
+        wait_until 30 normal_state "$panel" || fail "$2: the control panel stays minimised"
+        wait_until 30 viewable "$panel" || fail "$2: the control panel not mapped again"
         echo "  $wm offers minimise for $2; it is refused"
     fi
 }
@@ -148,6 +151,11 @@ for round in $(seq 8); do
     wait_until 10 normal_state "$setup" || fail "round $round: setup dialog not in normal state"
     above "$setup" "$panel" && above "$setup" "$video" || fail "round $round: setup dialog below: $(stacking | tr '\n' ' ')"
     [ "$round" -eq 1 ] && no_minimise_left "$setup" "the setup dialog"
+    if [ "$round" -eq 2 ]; then
+        no_minimise_left "$video" "the video window, owner of the setup dialog"
+        wait_until 30 viewable "$setup" || fail "the setup dialog gone with its owner minimised"
+        wait_until 10 normal_state "$setup" || fail "the setup dialog minimised with its owner"
+    fi
     click_at "$setup" 236 124
     wait_until 30 unmapped "$setup" || fail "round $round: OK left the setup dialog up"
     click_at "$panel" 44 8
