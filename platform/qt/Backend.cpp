@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
@@ -52,16 +53,43 @@ bool windowsHaveFrames()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-bool x11Answers()
-{
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
+// A connection to the X display, made when first asked for and held while Qt makes its own: an
+// X server resets itself when its last client leaves, and refuses connections meanwhile.
+class X11Probe {
+public:
+    X11Probe() = default;
+    X11Probe(const X11Probe&) = delete;
+    X11Probe& operator=(const X11Probe&) = delete;
+    ~X11Probe()
+    {
+        if (connection_)
+            xcb_disconnect(connection_);
+    }
+
+    bool answers()
+    {
+        if (asked_)
+            return connection_ != nullptr;
+        asked_ = true;
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            return false;
+        // A server in the middle of such a reset answers again within a moment.
+        for (int tries = 0; tries < 20; ++tries) {
+            connection_ = xcb_connect(nullptr, nullptr);
+            if (!xcb_connection_has_error(connection_))
+                return true;
+            xcb_disconnect(connection_);
+            connection_ = nullptr;
+            QThread::msleep(50);
+        }
         return false;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool answers = !xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
-    return answers;
-}
+    }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    bool asked_ = false;
+};
 
 // A Wayland compositor listens where WAYLAND_DISPLAY says, and Qt can talk to it.
 bool waylandAnswers()
@@ -90,7 +118,8 @@ bool waylandAnswers()
 {
     static const char text[] =
         "X ディスプレイに接続できません。Kinemo は X11 の上で動きます（Wayland では XWayland を使います）。";
-    std::fprintf(stderr, "kinemo: %s\n", text);
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "kinemo: %s (DISPLAY=%s)\n", text, display ? display : "");
     if (waylandAnswers()) {
         qputenv("QT_QPA_PLATFORM", "wayland");
         QApplication app(argc, argv);
@@ -101,10 +130,10 @@ bool waylandAnswers()
     std::exit(EXIT_FAILURE);
 }
 
-void selectPlatform(int& argc, char** argv)
+void selectPlatform(int& argc, char** argv, X11Probe& x11)
 {
     const char* requested = std::getenv("QT_QPA_PLATFORM");
-    const PlatformChoice choice = choosePlatform(requested ? requested : "", x11Answers());
+    const PlatformChoice choice = choosePlatform(requested ? requested : "", [&x11] { return x11.answers(); });
     if (choice.noDisplay)
         reportNoDisplay(argc, argv);
     if (!choice.platform.empty())
@@ -131,7 +160,8 @@ public:
         : programPath_(programPath), media_(std::move(media))
     {
         if (!QApplication::instance()) {
-            selectPlatform(argc_, argv_);
+            X11Probe x11;
+            selectPlatform(argc_, argv_, x11);
             app_ = std::make_unique<QApplication>(argc_, argv_);
         }
         // libmpv refuses to start under a locale that writes numbers with a comma.
@@ -292,12 +322,12 @@ private:
 
 }  // namespace
 
-PlatformChoice choosePlatform(const std::string& requested, bool x11Answers)
+PlatformChoice choosePlatform(const std::string& requested, const std::function<bool()>& x11Answers)
 {
     const bool xcb = requested.starts_with("xcb");
     if (!requested.empty() && !xcb && !requested.starts_with("wayland"))
         return {};
-    if (!x11Answers)
+    if (!x11Answers())
         return {"", true};
     return {xcb ? requested : "xcb", false};
 }

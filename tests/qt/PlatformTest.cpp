@@ -30,9 +30,15 @@ TEST(PlatformTest, RunsOnXcbWhereAnXDisplayAnswersAndSaysSoWhereNoneDoes)
         {"minimal", false, "", false},
     };
     for (const ChoiceCase& c : cases) {
-        const auto choice = platform::qt::choosePlatform(c.requested, c.x11Answers);
+        bool asked = false;
+        const auto choice = platform::qt::choosePlatform(c.requested, [&] {
+            asked = true;
+            return c.x11Answers;
+        });
         EXPECT_EQ(choice.platform, c.platform) << '"' << c.requested << "\" " << c.x11Answers;
         EXPECT_EQ(choice.noDisplay, c.noDisplay) << '"' << c.requested << "\" " << c.x11Answers;
+        EXPECT_EQ(asked, c.requested.empty() || c.requested.starts_with("xcb") || c.requested.starts_with("wayland"))
+            << '"' << c.requested << '"';
     }
 }
 
