@@ -46,7 +46,7 @@ chmod -R a+rX "$media"
 with_display() {
     local work
     work=$(mktemp -d)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
     local server=$!
     for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
     local status=0
