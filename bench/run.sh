@@ -10,6 +10,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
+source "$repo/scripts/xvfb.sh"
 build=${1:-$repo/build-bench}
 rounds=${KINEMO_BENCH_ROUNDS:-5}
 
@@ -46,11 +47,10 @@ chmod -R a+rX "$media"
 with_display() {
     local work
     work=$(mktemp -d)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-    local server=$!
-    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    start_xvfb "$work"
+    local server=$xvfb_pid
     local status=0
-    DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work "$@" || status=$?
+    DISPLAY=$xvfb_display XDG_RUNTIME_DIR=$work "$@" || status=$?
     kill "$server"
     wait "$server" 2>/dev/null || true
     rm -rf "$work"

@@ -14,10 +14,10 @@ trap 'kill $player $server 2>/dev/null || true; wait 2>/dev/null || true; rm -rf
 "$here/../scripts/make-fixtures.sh" "$work/media" >/dev/null
 cp "$work/media/mpeg4.avi" "$work/サンプル.avi"
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+source "$here/../scripts/xvfb.sh"
+start_xvfb "$work" 800x600
+server=$xvfb_pid
+export DISPLAY=$xvfb_display
 export XDG_RUNTIME_DIR=$work
 unset QT_QPA_PLATFORM
 

@@ -9,10 +9,10 @@ clip=$2
 work=$(mktemp -d)
 trap 'kill "$player" "$server" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb "$work"
+server=$xvfb_pid
+export DISPLAY=$xvfb_display
 export XDG_RUNTIME_DIR=$work
 
 "$kinemo" "$clip" >"$work/log" 2>&1 &

@@ -27,18 +27,17 @@ fail() {
     exit 1
 }
 
-# e2e_start_x [WIDTHxHEIGHT]: an Xvfb on a display number of its own choosing, ready for clients.
-# -noreset: without it the server resets whenever its last client leaves (a probe, a poll) and
-# refuses the next one for a moment.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+
+# e2e_start_x [WIDTHxHEIGHT]: an Xvfb of the test's own, ready for clients.
 e2e_start_x() {
-    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$e2e_work/display" 2>/dev/null &
-    e2e_pids+=($!)
-    for _ in $(seq 100); do [ -s "$e2e_work/display" ] && break; sleep 0.05; done
-    [ -s "$e2e_work/display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(cat "$e2e_work/display")"
+    local started=0
+    start_xvfb "$e2e_work" "${1:-1024x768}" && started=1
+    e2e_pids+=("$xvfb_pid")
+    [ "$started" = 1 ] || fail "no X server"
+    export DISPLAY=$xvfb_display
     export XDG_RUNTIME_DIR=$e2e_work
     chmod 700 "$e2e_work"
-    wait_until 50 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || fail "Xvfb on $DISPLAY takes no client"
 }
 
 # e2e_start_wm COMMAND...: a window manager, ready once it announces itself on the root window

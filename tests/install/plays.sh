@@ -11,10 +11,10 @@ player=""
 server=""
 trap 'kill $player $server 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb "$work" 640x480
+server=$xvfb_pid
+export DISPLAY=$xvfb_display
 export XDG_RUNTIME_DIR=$work
 unset QT_QPA_PLATFORM
 
