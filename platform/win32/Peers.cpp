@@ -1,5 +1,6 @@
 #include "platform/win32/Peers.h"
 
+#include "platform/WidgetKinds.h"
 #include "platform/win32/Peer.h"
 
 #include <commctrl.h>  // after windows.h, which it builds on
@@ -11,47 +12,6 @@ namespace platform::win32 {
 namespace {
 
 const wchar_t* const kPeerProperty = L"KinemoPeer";
-
-template <class Layer>
-std::unique_ptr<Peer> peerOf(Widget& widget)
-{
-    return peerFor(as<Layer>(widget));
-}
-
-std::unique_ptr<Peer> makeUnshown(Widget& widget)
-{
-    switch (widget.kind()) {
-    case WidgetKind::Form:
-        return peerOf<Form>(widget);
-    case WidgetKind::Button:
-        return peerOf<Button>(widget);
-    case WidgetKind::Label:
-        return peerOf<Label>(widget);
-    case WidgetKind::Edit:
-        return peerOf<Edit>(widget);
-    case WidgetKind::ListBox:
-        return peerOf<ListBox>(widget);
-    case WidgetKind::ComboBox:
-        return peerOf<ComboBox>(widget);
-    case WidgetKind::RadioButton:
-        return peerOf<RadioButton>(widget);
-    case WidgetKind::CheckBox:
-        return peerOf<CheckBox>(widget);
-    case WidgetKind::GroupBox:
-        return peerOf<GroupBox>(widget);
-    case WidgetKind::Panel:
-        return peerOf<Panel>(widget);
-    case WidgetKind::Picture:
-        return peerOf<Picture>(widget);
-    case WidgetKind::ScrollBar:
-        return peerOf<ScrollBar>(widget);
-    case WidgetKind::DriveList:
-        return peerOf<DriveList>(widget);
-    case WidgetKind::DirectoryList:
-        return peerOf<DirectoryList>(widget);
-    }
-    return nullptr;
-}
 
 // Passes the notifications a control sends its parent on to the control's peer.
 LRESULT CALLBACK notificationRoute(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
@@ -159,7 +119,7 @@ void routeNotifications(HWND window)
 
 std::unique_ptr<WidgetPeer> makePeer(Widget& widget)
 {
-    auto peer = makeUnshown(widget);
+    auto peer = visitAsKind(widget, [](auto& layer) { return peerFor(layer); });
     if (peer)
         peer->showAll();
     return peer;
