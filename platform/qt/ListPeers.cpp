@@ -167,37 +167,49 @@ protected:
     void doubleClicked(int) override { layer_.userDoubleClick(); }
 };
 
-class ListBoxPeer : public Peer {
+// A list view over a layer list: the rows are read again when the layer's rows property changes,
+// and the view shows the layer's entry whenever it or the rows change.
+template <class View>
+class ListViewPeer : public Peer {
 public:
-    ListBoxPeer(ListBox& box, ItemsView* q)
-        : Peer(box, q), view_(q), model_(new RowsModel([&box] { return box.count(); },
-                                                       [&box](int row, int role) { return itemData(box, row, role); }, q))
-    {
-        q->setModel(model_);
-    }
+    ListViewPeer(Widget& widget, View* q, Property rows) : Peer(widget, q), view_(q), rows_(rows) {}
 
-    ~ListBoxPeer() override
+    ~ListViewPeer() override
     {
         if (model_)
             model_->detach();
     }
 
 protected:
+    // Called once the peer's own members are made, since the view may read rows at once.
+    void attachRows(RowsModel::Count count, RowsModel::Data data)
+    {
+        model_ = new RowsModel(std::move(count), std::move(data), view_);
+        view_->setModel(model_);
+    }
+
     void show(Property what) override
     {
-        switch (what) {
-        case Property::Items:
+        if (what == rows_)
             model_->reload();
+        if (what == rows_ || what == Property::ItemIndex)
             view_->showLayerIndex();
-            break;
-        case Property::ItemIndex:
-            view_->showLayerIndex();
-            break;
-        default:
+        else
             Peer::show(what);
-            break;
-        }
         showTabStop();
+    }
+
+private:
+    View* view_;
+    Property rows_;
+    QPointer<RowsModel> model_;
+};
+
+class ListBoxPeer : public ListViewPeer<ItemsView> {
+public:
+    ListBoxPeer(ListBox& box, ItemsView* q) : ListViewPeer(box, q, Property::Items)
+    {
+        attachRows([&box] { return box.count(); }, [&box](int row, int role) { return itemData(box, row, role); });
     }
 
 private:
@@ -209,9 +221,6 @@ private:
             return QSize(0, box.itemHeight());
         return {};
     }
-
-    ItemsView* view_;
-    QPointer<RowsModel> model_;
 };
 
 class ComboBoxPeer : public TypedTextPeer<ComboBox> {
@@ -324,41 +333,15 @@ protected:
     }
 };
 
-class DirectoryListPeer : public Peer {
+class DirectoryListPeer : public ListViewPeer<FolderView> {
 public:
     DirectoryListPeer(DirectoryList& list, FolderView* q)
-        : Peer(list, q),
-          view_(q),
-          model_(new RowsModel([&list] { return static_cast<int>(list.entries().size()); },
-                               [this](int row, int role) { return entryData(row, role); }, q)),
+        : ListViewPeer(list, q, Property::Directory),
           open_(q->style()->standardIcon(QStyle::SP_DirOpenIcon)),
           closed_(q->style()->standardIcon(QStyle::SP_DirClosedIcon))
     {
-        q->setModel(model_);
-    }
-
-    ~DirectoryListPeer() override
-    {
-        if (model_)
-            model_->detach();
-    }
-
-protected:
-    void show(Property what) override
-    {
-        switch (what) {
-        case Property::Directory:
-            model_->reload();
-            view_->showLayerIndex();
-            break;
-        case Property::ItemIndex:
-            view_->showLayerIndex();
-            break;
-        default:
-            Peer::show(what);
-            break;
-        }
-        showTabStop();
+        attachRows([&list] { return static_cast<int>(list.entries().size()); },
+                   [this](int row, int role) { return entryData(row, role); });
     }
 
 private:
@@ -381,8 +364,6 @@ private:
         }
     }
 
-    FolderView* view_;
-    QPointer<RowsModel> model_;
     QIcon open_;
     QIcon closed_;
 };
