@@ -40,22 +40,11 @@ public:
         return q->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, q);
     }
 
+    // A point on the part; on the trough, halfway between the thumb and the bar's end.
     QPoint centreOf(QStyle::SubControl part)
     {
-        QScrollBar* q = qt<QScrollBar>(bar);
-        QStyleOptionSlider option;
-        option.initFrom(q);
-        option.subControls = QStyle::SC_All;
-        option.orientation = Qt::Horizontal;
-        option.state |= QStyle::State_Horizontal;
-        option.minimum = q->minimum();
-        option.maximum = q->maximum();
-        option.sliderPosition = q->sliderPosition();
-        option.sliderValue = q->value();
-        option.singleStep = q->singleStep();
-        option.pageStep = q->pageStep();
-        const QRect thumb = q->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, q);
-        const QRect rect = q->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, q);
+        const QRect thumb = rectOf(QStyle::SC_ScrollBarSlider);
+        const QRect rect = rectOf(part);
         if (part == QStyle::SC_ScrollBarAddPage)
             return QPoint((thumb.right() + rect.right()) / 2, rect.center().y());
         if (part == QStyle::SC_ScrollBarSubPage)
