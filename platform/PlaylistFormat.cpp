@@ -2,7 +2,6 @@
 
 #include "platform/Error.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -18,19 +17,31 @@ const char* textEnd(std::string_view bytes)
     return nul ? static_cast<const char*>(nul) : bytes.data() + bytes.size();
 }
 
-// Counted in blocks of at most 255 bytes with a byte-sized count, which compilers turn into
-// whole vector compares; a plain std::count widens every byte to 64 bits first.
+// Eight bytes at a time: reading a playlist is mostly passes over its bytes, and compilers
+// do not turn a byte loop into vector code at the optimisation level the program is built with.
+// Each line feed puts a 1 in its byte's lane; a lane takes at most 255 words before the lanes
+// are summed, so none overflows.
 size_t countLineFeeds(const char* from, const char* end)
 {
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr uint64_t evenLanes = 0x00FF00FF00FF00FFULL;
     size_t total = 0;
-    while (from < end) {
-        const size_t block = std::min<size_t>(static_cast<size_t>(end - from), 255);
-        uint8_t inBlock = 0;
-        for (size_t i = 0; i < block; ++i)
-            inBlock += from[i] == '\n';
-        total += inBlock;
-        from += block;
+    while (end - from >= 8) {
+        uint64_t lanes = 0;
+        for (int words = 0; words < 255 && end - from >= 8; ++words, from += 8) {
+            uint64_t word;
+            std::memcpy(&word, from, 8);
+            // A byte of x is zero exactly where the text has a line feed; its high bit is then
+            // the only one that stays clear.
+            const uint64_t x = word ^ (ones * '\n');
+            lanes += (~(((x & low7) + low7) | x) >> 7) & ones;
+        }
+        const uint64_t pairs = (lanes & evenLanes) + ((lanes >> 8) & evenLanes);
+        total += static_cast<size_t>((pairs * 0x0001000100010001ULL) >> 48);
     }
+    for (; from < end; ++from)
+        total += *from == '\n';
     return total;
 }
 

@@ -68,6 +68,35 @@ TEST(PlaylistFormat, FormattedEntriesParseBackUnchanged)
         EXPECT_EQ(platform::parsePlaylist(platform::formatPlaylist(c.entries)), c.entries) << describe(c.bytes);
 }
 
+// Line ends at every offset within eight-byte words, beside bytes that differ from a line feed
+// by one bit, and runs of empty lines longer than the counter sums at once. Every line feed is
+// counted ahead: the entries are read without the list growing.
+TEST(PlaylistFormat, LongTextsAreReadWithEveryLineFeedCounted)
+{
+    const std::string nearLineFeed = "\x8a\x0b\x08\x09\x0e\x2a\xff";
+    const struct {
+        const char* name;
+        size_t entries;
+        size_t emptyRun;
+    } cases[] = {{"short entries", 300, 0}, {"an empty run", 20, 3000}, {"empty lines only", 0, 70000}};
+    for (const auto& c : cases) {
+        Entries expected;
+        std::string bytes;
+        for (size_t i = 0; i < c.entries; ++i) {
+            std::string entry;
+            for (size_t n = 0; n < i % 21; ++n)
+                entry += nearLineFeed[(i + n) % nearLineFeed.size()];
+            bytes += entry + (i % 3 == 0 ? "\r\n" : "\n");
+            expected.push_back(std::move(entry));
+        }
+        bytes.append(c.emptyRun, '\n');
+        expected.resize(expected.size() + c.emptyRun);
+        const Entries read = platform::parsePlaylist(bytes);
+        EXPECT_EQ(read, expected) << c.name;
+        EXPECT_EQ(read.capacity(), read.size()) << c.name;
+    }
+}
+
 TEST(PlaylistFormat, EveryEntryEndsWithCrLf)
 {
     const std::pair<Entries, std::string_view> cases[] = {
