@@ -24,6 +24,7 @@ packages=(
     python3-gi
     python3-xlib
     libegl-dev
+    libfontconfig-dev
     openbox xfwm4 xfconf
     weston xwayland qt6-wayland
     g++-mingw-w64-x86-64-posix googletest wine wine64 locales nsis zip

@@ -15,6 +15,7 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <fontconfig/fontconfig.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "FileFilter.h"
@@ -162,6 +164,9 @@ public:
         if (!QApplication::instance()) {
             X11Probe x11;
             selectPlatform(argc_, argv_, x11);
+            // The font configuration is read meanwhile: the first text laid out, before the
+            // title shows, would otherwise wait for it as long again.
+            std::jthread fonts([] { FcInit(); });
             app_ = std::make_unique<QApplication>(argc_, argv_);
         }
         // libmpv refuses to start under a locale that writes numbers with a comma.

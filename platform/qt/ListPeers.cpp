@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 
 namespace platform::qt {
 
@@ -336,9 +337,7 @@ protected:
 class DirectoryListPeer : public ListViewPeer<FolderView> {
 public:
     DirectoryListPeer(DirectoryList& list, FolderView* q)
-        : ListViewPeer(list, q, Property::Directory),
-          open_(q->style()->standardIcon(QStyle::SP_DirOpenIcon)),
-          closed_(q->style()->standardIcon(QStyle::SP_DirClosedIcon))
+        : ListViewPeer(list, q, Property::Directory)
     {
         attachRows([&list] { return static_cast<int>(list.entries().size()); },
                    [this](int row, int role) { return entryData(row, role); });
@@ -354,7 +353,7 @@ private:
         case Qt::DisplayRole:
             return qtText(entry.name);
         case Qt::DecorationRole:
-            return entry.depth == row ? open_ : closed_;
+            return folderIcon(entry.depth == row);
         case Qt::SizeHintRole:
             return QSize(0, list.itemHeight());
         case kDepthRole:
@@ -364,8 +363,18 @@ private:
         }
     }
 
-    QIcon open_;
-    QIcon closed_;
+    // Looked up when first drawn, not at start: finding them in the icon themes searches
+    // hundreds of folders, and the folder picker is not shown before the title.
+    const QIcon& folderIcon(bool open) const
+    {
+        std::optional<QIcon>& icon = open ? open_ : closed_;
+        if (!icon)
+            icon = qwidget()->style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
+        return *icon;
+    }
+
+    mutable std::optional<QIcon> open_;
+    mutable std::optional<QIcon> closed_;
 };
 
 }  // namespace
