@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -353,7 +354,7 @@ private:
         case Qt::DisplayRole:
             return qtText(entry.name);
         case Qt::DecorationRole:
-            return folderIcon(entry.depth == row);
+            return folderIcon(atOrAboveCurrent(list.entries(), row));
         case Qt::SizeHintRole:
             return QSize(0, list.itemHeight());
         case kDepthRole:
@@ -361,6 +362,13 @@ private:
         default:
             return {};
         }
+    }
+
+    // The folders above the current one come first, then the current one, then its sub-folders.
+    static bool atOrAboveCurrent(const std::vector<DirectoryList::Entry>& entries, int row)
+    {
+        const auto current = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.current; });
+        return row <= current - entries.begin();
     }
 
     // Looked up when first drawn, not at start: finding them in the icon themes searches

@@ -141,6 +141,14 @@ TEST_F(ControlsTest, DirectoryListIndentsByDepthAndOpensOnDoubleClick)
     EXPECT_EQ(last.data(Qt::UserRole).toInt(), folders.entries().back().depth);
     EXPECT_TRUE(folders.entries()[static_cast<size_t>(view->currentIndex().row())].current);
 
+    // The current folder and those above it show open, its sub-folders closed.
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(16).toImage(); };
+    const QImage open = picture(view->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    const QImage closed = picture(view->style()->standardIcon(QStyle::SP_DirClosedIcon));
+    ASSERT_NE(open, closed);
+    EXPECT_EQ(picture(rows->index(0, 0).data(Qt::DecorationRole).value<QIcon>()), open);
+    EXPECT_EQ(picture(last.data(Qt::DecorationRole).value<QIcon>()), closed);
+
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(last).center());
     EXPECT_EQ(folders.directory(), base + "/movies");
     EXPECT_EQ(rows->index(rows->rowCount() - 1, 0).data().toString(), QStringLiteral("old"));
