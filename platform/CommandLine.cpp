@@ -1,14 +1,6 @@
 #include "platform/CommandLine.h"
 
-#include <sys/stat.h>
-
 namespace platform {
-
-bool pathExists(const std::string& path)
-{
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0;
-}
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments,
                              const std::function<bool(const std::string&)>& exists)

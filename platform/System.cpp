@@ -1,6 +1,7 @@
 #include "platform/System.h"
 
 #include "platform/CaseFolding.h"
+#include "platform/CommandLine.h"
 #include "platform/Error.h"
 
 #include <unicode/coll.h>
@@ -278,6 +279,12 @@ std::vector<std::string> subFolders(const std::string& folder)
     for (auto& [key, name] : keyed)
         names.push_back(std::move(name));
     return names;
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
 }
 
 }  // namespace platform

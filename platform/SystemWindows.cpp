@@ -1,6 +1,7 @@
 #include "platform/System.h"
 
 #include "platform/CaseFolding.h"
+#include "platform/CommandLine.h"
 #include "platform/Error.h"
 #include "platform/WindowsText.h"
 
@@ -182,6 +183,23 @@ std::vector<std::string> subFolders(const std::string& folder)
     for (auto& [key, name] : keyed)
         names.push_back(std::move(name));
     return names;
+}
+
+// By the name's UTF-16 form, as every other file call here. A link counts when its target opens.
+bool pathExists(const std::string& path)
+{
+    const std::wstring name = widened(path);
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return true;
+    HANDLE target = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (target == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(target);
+    return true;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <unistd.h>
 
@@ -86,6 +87,25 @@ TEST(CommandLineTest, AsksTheFileSystemWhetherADashNameIsAFile)
     EXPECT_EQ(absent.unknownOption, "-qwindowtitle");
     EXPECT_TRUE(platform::pathExists(folder / "-reverse"));
     EXPECT_FALSE(platform::pathExists(folder / "-qwindowtitle"));
+}
+
+// As a file manager hands over a file by its name in the working folder.
+TEST(CommandLineTest, KnowsADashNameWithJapaneseCharactersAsAFile)
+{
+    TemporaryFolder folder;
+    writeBytes(folder / "-動画.avi", "not looked into");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(utf8Path(folder.path()));
+    const platform::CommandLine present = platform::parseCommandLine({"-動画.avi"});
+    const platform::CommandLine absent = platform::parseCommandLine({"-音楽.mp3"});
+    std::filesystem::current_path(before);
+
+    EXPECT_EQ(present.action, CommandLineAction::Run);
+    EXPECT_EQ(present.files, std::vector<std::string>{"-動画.avi"});
+    EXPECT_EQ(absent.action, CommandLineAction::Refuse);
+    EXPECT_EQ(absent.unknownOption, "-音楽.mp3");
+    EXPECT_TRUE(platform::pathExists(folder / "-動画.avi"));
+    EXPECT_FALSE(platform::pathExists(folder / "-音楽.mp3"));
 }
 
 }  // namespace
