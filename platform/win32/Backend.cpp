@@ -9,6 +9,7 @@
 
 #include "platform/Application.h"
 #include "platform/mci/MciDevice.h"
+#include "platform/win32/Navigation.h"
 #include "platform/win32/Peer.h"
 #include "platform/win32/Peers.h"
 #include "platform/win32/Shortcuts.h"
@@ -211,6 +212,8 @@ private:
     static void deliver(const MSG& message)
     {
         if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && takeShortcut(message))
+            return;
+        if (takeNavigationKey(message))
             return;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);

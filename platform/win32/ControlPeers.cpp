@@ -7,7 +7,7 @@ namespace {
 class ButtonPeer : public Peer {
 public:
     explicit ButtonPeer(Button& button)
-        : Peer(button, createControl(button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP)), button_(button)
+        : Peer(button, createControl(button, L"BUTTON", BS_PUSHBUTTON)), button_(button)
     {
     }
     void command(WORD code) override
@@ -63,7 +63,7 @@ private:
 class EditPeer : public Peer {
 public:
     explicit EditPeer(Edit& edit)
-        : Peer(edit, createControl(edit, L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE)), edit_(edit)
+        : Peer(edit, createControl(edit, L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE)), edit_(edit)
     {
     }
     void command(WORD code) override
@@ -95,7 +95,7 @@ private:
 template <class Layer>
 class CheckablePeer : public Peer {
 public:
-    CheckablePeer(Layer& layer, DWORD style) : Peer(layer, createControl(layer, L"BUTTON", style | WS_TABSTOP)), layer_(layer)
+    CheckablePeer(Layer& layer, DWORD style) : Peer(layer, createControl(layer, L"BUTTON", style)), layer_(layer)
     {
     }
     void command(WORD code) override

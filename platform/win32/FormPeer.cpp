@@ -18,17 +18,7 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 HWND createFormWindow(const Form& form)
 {
-    static const ATOM registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = formProcedure;
-        windowClass.hInstance = programInstance();
-        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kFormClass;
-        return ::RegisterClassExW(&windowClass);
-    }();
-    (void)registered;
+    registerWindowClass(kFormClass, formProcedure, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     const WindowStyle style = windowStyle(form.borderStyle());
     return ::CreateWindowExW(style.exStyle, kFormClass, L"", style.style, form.left(), form.top(), form.width(),
                              form.height(), nullptr, nullptr, programInstance(), nullptr);

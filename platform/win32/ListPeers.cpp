@@ -22,7 +22,7 @@ int selectedIndex(HWND window, UINT query)
     return static_cast<int>(::SendMessageW(window, query, 0, 0));
 }
 
-const DWORD kListStyle = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;
+const DWORD kListStyle = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
 
 class ListBoxPeer : public Peer {
 public:
@@ -66,7 +66,7 @@ int droppedHeight(const Widget& widget, int itemHeight, size_t items)
 class ComboBoxPeer : public Peer {
 public:
     explicit ComboBoxPeer(ComboBox& combo)
-        : Peer(combo, createControl(combo, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP)),
+        : Peer(combo, createControl(combo, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL)),
           combo_(combo)
     {
         fill(window_, CB_RESETCONTENT, CB_ADDSTRING, combo.items());
@@ -110,7 +110,7 @@ private:
 class DriveListPeer : public Peer {
 public:
     explicit DriveListPeer(DriveList& drives)
-        : Peer(drives, createControl(drives, L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)), drives_(drives)
+        : Peer(drives, createControl(drives, L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL)), drives_(drives)
     {
     }
     void command(WORD code) override

@@ -26,16 +26,7 @@ LRESULT CALLBACK panelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
 
 HWND createPanelWindow(const Panel& panel)
 {
-    static const ATOM registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = panelProcedure;
-        windowClass.hInstance = programInstance();
-        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = kPanelClass;
-        return ::RegisterClassExW(&windowClass);
-    }();
-    (void)registered;
+    registerWindowClass(kPanelClass, panelProcedure);
     return createControl(panel, kPanelClass, WS_CLIPCHILDREN);
 }
 

@@ -57,6 +57,13 @@ HWND windowOf(const Widget& widget);
 void routeNotifications(HWND window);
 HFONT programFont();
 HINSTANCE programInstance();
+// Registers one of the program's window classes, once however often it is asked.
+void registerWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background = nullptr);
+
+// Hints (Hints.cpp): the text shown while the pointer rests on control; empty for none.
+void showHint(HWND control, const std::string& hint);
+// The window that shows the hints; nullptr before the first hint.
+HWND hintWindow();
 
 template <class Layer>
 Layer& as(Widget& widget)

@@ -43,16 +43,31 @@ LRESULT CALLBACK notificationRoute(HWND window, UINT message, WPARAM wParam, LPA
     return ::DefSubclassProc(window, message, wParam, lParam);
 }
 
+// The pointer over a widget's own window takes the widget's cursor.
+LRESULT CALLBACK pointerRoute(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_SETCURSOR && reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT) {
+        Peer* peer = Peer::of(window);
+        if (peer && peer->widget().cursor() == Cursor::Hand) {
+            ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+            return TRUE;
+        }
+    }
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
 }  // namespace
 
 Peer::Peer(Widget& widget, HWND window) : widget_(widget), window_(window)
 {
     ::SetPropW(window_, kPeerProperty, this);
+    ::SetWindowSubclass(window_, pointerRoute, 2, 0);
     ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(programFont()), FALSE);
 }
 
 Peer::~Peer()
 {
+    showHint(window_, {});
     ::RemovePropW(window_, kPeerProperty);
     ::DestroyWindow(window_);
 }
@@ -85,6 +100,9 @@ void Peer::show(Property what)
     case Property::Text:
         ::SetWindowTextW(window_, widened(widget_.text()).c_str());
         break;
+    case Property::Hint:
+        showHint(window_, widget_.hint());
+        break;
     case Property::Focus:
         ::SetFocus(window_);
         break;
@@ -95,9 +113,11 @@ void Peer::show(Property what)
 }
 
 // A control made later lies above the ones made before it, as the layer stacks them; Windows
-// puts a new child below its siblings.
+// puts a new child below its siblings. The keyboard's order is the layer's too (Navigation.cpp).
 HWND createControl(const Widget& widget, const wchar_t* className, DWORD style, DWORD exStyle)
 {
+    if (widget.tabStop())
+        style |= WS_TABSTOP;
     HWND window = ::CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_CLIPSIBLINGS | style, widget.left(),
                                     widget.top(), std::max(widget.width(), 0), std::max(widget.height(), 0),
                                     widget.parent() ? windowOf(*widget.parent()) : nullptr, nullptr,
@@ -110,6 +130,20 @@ HWND windowOf(const Widget& widget)
 {
     auto* peer = dynamic_cast<Peer*>(widget.peer());
     return peer ? peer->window() : nullptr;
+}
+
+void registerWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (::GetClassInfoExW(programInstance(), name, &windowClass))
+        return;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = programInstance();
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    ::RegisterClassExW(&windowClass);
 }
 
 void routeNotifications(HWND window)

@@ -7,7 +7,7 @@ namespace {
 // The arrows move by the line step and the trough by the page step, as the layer decides.
 class ScrollBarPeer : public Peer {
 public:
-    explicit ScrollBarPeer(ScrollBar& bar) : Peer(bar, createControl(bar, L"SCROLLBAR", SBS_HORZ | WS_TABSTOP)), bar_(bar)
+    explicit ScrollBarPeer(ScrollBar& bar) : Peer(bar, createControl(bar, L"SCROLLBAR", SBS_HORZ)), bar_(bar)
     {
     }
 

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
 #include <shellapi.h>
@@ -278,15 +279,19 @@ TEST_F(Win32Test, FileDialogGivesTheChosenNameOrNothingWhenCancelled)
 // Runs the main loop for ms, so that what was posted is delivered as the keyboard's input is.
 void runFor(platform::Backend& backend, int ms)
 {
+    // The quit that ended an earlier test's loop is no part of this one.
+    MSG stale;
+    while (::PeekMessageW(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     whenUp(ms, [&] { backend.quit(); });
     backend.runMainLoop();
 }
 
-void setControlHeld(bool held)
+void setKeyHeld(BYTE key, bool held)
 {
     BYTE keys[256];
     ::GetKeyboardState(keys);
-    keys[VK_CONTROL] = held ? 0x80 : 0;
+    keys[key] = held ? 0x80 : 0;
     ::SetKeyboardState(keys);
 }
 
@@ -302,11 +307,11 @@ TEST_F(Win32Test, ShortcutsOfTheFormRunAndAnEditBoxKeepsItsKeys)
     ::PostMessageW(windowOf(edit), WM_KEYDOWN, 'S', 0);
     // The state of Control is read when a key is delivered.
     whenUp(100, [&] {
-        setControlHeld(true);
+        setKeyHeld(VK_CONTROL, true);
         ::PostMessageW(windowOf(edit), WM_KEYDOWN, 'O', 0);
     });
     runFor(*backend, 300);
-    setControlHeld(false);
+    setKeyHeld(VK_CONTROL, false);
     EXPECT_EQ(stops, 1) << "the edit box keeps S";
     EXPECT_EQ(opens, 1) << "Control+O is no input of an edit box";
     EXPECT_EQ(edit.text(), "s");
@@ -341,6 +346,192 @@ TEST_F(Win32Test, DroppedFilesReachTheFormsDropHandler)
     ::PostMessageW(windowOf(form), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles({L"C:\\動画\\a.avi", L"C:\\b.mpg"})), 0);
     runFor(*backend, 300);
     EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\動画\\a.avi", "C:\\b.mpg"}));
+}
+
+POINT centreOf(HWND window)
+{
+    const RECT r = windowRect(window);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The pointer comes to rest at p, as a hand on the mouse brings it there.
+void moveMouseTo(POINT p)
+{
+    ::SetCursorPos(p.x - 2, p.y);
+    ::SetCursorPos(p.x, p.y);
+}
+
+struct Hovered {
+    bool hintShown = false;
+    HWND tool = nullptr;  // the control whose hint is up
+    std::string hint;
+    HCURSOR cursor = nullptr;
+};
+
+Hovered whatIsShown()
+{
+    Hovered seen;
+    HWND hints = platform::win32::hintWindow();
+    seen.hintShown = hints && ::IsWindowVisible(hints);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    if (hints && ::SendMessageW(hints, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
+        wchar_t text[80] = {};
+        tool.lpszText = text;
+        ::SendMessageW(hints, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+        seen.tool = reinterpret_cast<HWND>(tool.uId);
+        seen.hint = platform::narrowed(text);
+    }
+    seen.cursor = ::GetCursor();
+    return seen;
+}
+
+// Whether above lies above below among the screen's windows.
+bool stackedAbove(HWND above, HWND below)
+{
+    for (HWND w = ::GetTopWindow(nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        if (w == above)
+            return true;
+        if (w == below)
+            return false;
+    }
+    return false;
+}
+
+TEST_F(Win32Test, HintsShowOnHoverWithTheHandCursorAndLeaveTheStackingAsItWas)
+{
+    platform::Form video(BorderStyle::None, 1024, 768, "Kinemo");
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20");
+    panel.setAlwaysOnTop(true);
+    panel.setLeft(14);
+    panel.setTop(600);
+    platform::Button stop(&panel, 3, 0, 16, 16, "□", "Stop");
+    platform::Button previous(&panel, 3, 16, 16, 15, "<<");
+    platform::ScrollBar bar(&panel, 3, 32, 94, 15);
+    bar.setHint("PositionSelecter");
+    bar.setCursor(platform::Cursor::Hand);
+    int stops = 0;
+    stop.onClick = [&] { ++stops; };
+    // The video window comes up over the whole screen after the panel, active, as a file plays.
+    panel.show();
+    video.show();
+    ASSERT_TRUE(stackedAbove(windowOf(panel), windowOf(video)));
+
+    Hovered onStop, onPrevious, onBar;
+    bool panelAboveAfterHints = false;
+    HWND underStopAfterHints = nullptr;
+    whenUp(50, [&] { moveMouseTo(centreOf(windowOf(stop))); });
+    whenUp(1300, [&] {
+        onStop = whatIsShown();
+        moveMouseTo(centreOf(windowOf(previous)));
+    });
+    whenUp(2600, [&] {
+        onPrevious = whatIsShown();
+        moveMouseTo(centreOf(windowOf(bar)));
+    });
+    whenUp(3900, [&] {
+        onBar = whatIsShown();
+        moveMouseTo(POINT{600, 300});
+    });
+    whenUp(4500, [&] {
+        panelAboveAfterHints = stackedAbove(windowOf(panel), windowOf(video));
+        underStopAfterHints = ::WindowFromPoint(centreOf(windowOf(stop)));
+        // A click by the mouse's own input, routed to the window under the pointer.
+        moveMouseTo(centreOf(windowOf(stop)));
+        INPUT press[2] = {};
+        press[0].type = press[1].type = INPUT_MOUSE;
+        press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(2, press, sizeof(INPUT));
+    });
+    runFor(*backend, 5200);
+
+    const HCURSOR hand = ::LoadCursorW(nullptr, IDC_HAND);
+    const HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
+    EXPECT_TRUE(onStop.hintShown);
+    EXPECT_EQ(onStop.tool, windowOf(stop));
+    EXPECT_EQ(onStop.hint, "Stop");
+    EXPECT_EQ(onStop.cursor, hand);
+    EXPECT_FALSE(onPrevious.hintShown && onPrevious.tool == windowOf(previous)) << "a control without a hint shows none";
+    EXPECT_EQ(onPrevious.cursor, arrow);
+    EXPECT_TRUE(onBar.hintShown);
+    EXPECT_EQ(onBar.tool, windowOf(bar));
+    EXPECT_EQ(onBar.hint, "PositionSelecter");
+    EXPECT_EQ(onBar.cursor, hand);
+
+    EXPECT_EQ(::GetWindow(platform::win32::hintWindow(), GW_OWNER), nullptr) << "no form moves with the hints";
+    EXPECT_TRUE(panelAboveAfterHints);
+    EXPECT_EQ(underStopAfterHints, windowOf(stop));
+    EXPECT_EQ(stops, 1) << "Stop takes a click after its hint showed";
+}
+
+struct Press {
+    WPARAM key;
+    bool shift = false;
+};
+
+// Presses each key in turn in whatever window has the focus, through the program's loop; the
+// window that has the focus after each.
+std::vector<HWND> focusAfterEach(platform::Backend& backend, const std::vector<Press>& presses)
+{
+    std::vector<HWND> focused;
+    for (size_t i = 0; i <= presses.size(); ++i)
+        whenUp(100 + 60 * static_cast<int>(i), [&, i] {
+            if (i > 0)
+                focused.push_back(::GetFocus());
+            setKeyHeld(VK_SHIFT, i < presses.size() && presses[i].shift);
+            if (i < presses.size())
+                ::PostMessageW(::GetFocus(), WM_KEYDOWN, presses[i].key, 0);
+        });
+    runFor(backend, 200 + 60 * static_cast<int>(presses.size()));
+    return focused;
+}
+
+TEST_F(Win32Test, TabMovesThroughTheTabStopsInTheLayersOrderAndTheArrowsThroughARadioGroup)
+{
+    platform::Form form(BorderStyle::Dialog, 283, 141, "KinemoSetup");
+    platform::Label label(&form, 8, 8, 40, 12, "FF,REW");
+    platform::Edit step(&form, 56, 8, 73, 20, "100");
+    platform::GroupBox group(&form, 0, 32, 129, 81, "再生サイズ");
+    platform::RadioButton full(&form, 24, 48, 89, 17, "フルサイズ", true);
+    platform::RadioButton twice(&form, 24, 64, 81, 25, "Ｘ２サイズ");
+    platform::RadioButton original(&form, 24, 88, 73, 17, "オリジナル");
+    platform::Button hinted(&form, 140, 112, 40, 25, "Set", "SetUpMenu");
+    platform::Button disabled(&form, 140, 80, 40, 25, "-");
+    disabled.setEnabled(false);
+    platform::Button ok(&form, 192, 112, 89, 25, "OK");
+    platform::Panel range(&form, 144, 0, 137, 73);
+    platform::CheckBox repeat(&range, 8, 8, 121, 17, "Frame指定繰り返し");
+    platform::Edit from(&range, 48, 24, 65, 20, "0");
+    platform::Edit hidden(&range, 48, 48, 65, 20);
+    hidden.hide();
+    form.show();
+    ::SetFocus(windowOf(form));
+    EXPECT_FALSE(::GetWindowLongW(windowOf(hinted), GWL_STYLE) & WS_TABSTOP);
+    EXPECT_TRUE(::GetWindowLongW(windowOf(ok), GWL_STYLE) & WS_TABSTOP);
+
+    const Press tab{VK_TAB};
+    const Press backTab{VK_TAB, true};
+    const std::vector<HWND> focused = focusAfterEach(
+        *backend, {tab, tab, tab, tab, tab, tab, backTab, backTab, tab, tab, tab, Press{VK_DOWN}, tab, backTab});
+    // The radio buttons are one stop, at the checked one; the hinted, the disabled and the hidden
+    // controls are none. The arrows choose another radio button, where Tab then reaches the group.
+    const std::vector<HWND> expected = {
+        windowOf(step), windowOf(full), windowOf(ok), windowOf(repeat), windowOf(from), windowOf(step),
+        windowOf(from), windowOf(repeat), windowOf(from), windowOf(step), windowOf(full), windowOf(twice),
+        windowOf(ok), windowOf(twice),
+    };
+    ASSERT_EQ(focused.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(focused[i], expected[i]) << "press " << i << ": " << windowText(focused[i]) << " instead of "
+                                           << windowText(expected[i]);
+    EXPECT_TRUE(twice.checked());
+    EXPECT_FALSE(full.checked());
+    DWORD start = 1, end = 0;
+    ::SendMessageW(windowOf(step), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u) << "an edit box reached by Tab has its text selected";
+    EXPECT_EQ(end, 3u);
+    EXPECT_EQ(step.text(), "100") << "and Tab typed nothing into it";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # kinemo.exe under Wine, on the X server of scripts/test-windows.sh: started with a Cinepak AVI
-# it shows the title, then the control panel at the bottom-left of the work area and the clip
-# playing over the whole work area; Stop hides the video window; a playlist of two AVIs loaded
-# in the playlist editor plays and advances from the first entry to the second.
+# whose Japanese name begins with "-", it shows the title, then the control panel at the
+# bottom-left of the work area and the clip playing over the whole work area; the pointer resting
+# on Stop shows its hint, and Stop hides the video window; the playlist editor's buttons are
+# reached with Tab, and a playlist of two AVIs loaded there plays and advances from the first
+# entry to the second.
 # usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER
 set -euo pipefail
 kinemo=$1
@@ -13,7 +15,10 @@ trap 'kill "$player" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$wor
 windows() { winepath -w "$1"; }
 printf '%s\r\n%s\r\n' "$(windows "$media/msvideo1.avi")" "$(windows "$media/raw.avi")" >"$work/list.VFL"
 
-wine "$kinemo" "$(windows "$media/cinepak.avi")" >"$work/log" 2>&1 &
+# A name the program's options could be taken for, given relative to the working folder.
+clip=-動画.avi
+cp "$media/cinepak.avi" "$work/$clip"
+(cd "$work" && exec wine "$kinemo" "$clip") >"$work/log" 2>&1 &
 player=$!
 
 fail() {
@@ -62,6 +67,20 @@ frame() {
     echo "$(((width - $2) / 2)) $((height - $3 - (width - $2) / 2))"
 }
 shot() { import -window root "$work/$1.png"; }
+# stacking NAME...: the names, topmost first, in the order the X screen stacks their windows
+stacking() {
+    local pattern
+    pattern=$(printf '"%s": |' "$@")
+    xwininfo -root -children | grep -oE "${pattern%|}" | tr -d '":' | tr '\n' ' '
+}
+# hint: "WIDTHxHEIGHT+X+Y" of the program's hint window, when it is shown on top of the screen
+hint() {
+    local top
+    top=$(xwininfo -root -children | grep -m1 -E '^ +0x[0-9a-f]+ ')
+    [[ "$top" == *'(has no name): ("kinemo.exe"'* ]] || return 0
+    xwininfo -id "$(echo "$top" | awk '{print $1}')" | grep -q 'IsViewable' || return 0
+    echo "$top" | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1
+}
 pictureChanges() {
     shot first
     sleep 1
@@ -76,36 +95,59 @@ pictureChanges() {
 # The title shows for a second from start-up.
 waitFor 300 isGeometry Kinemo 121x60+451+354 || fail "title display: $(geometry Kinemo)"
 
-waitFor 100 isShown cinepak.avi || fail "no control panel"
-panel=$(geometry cinepak.avi)
+waitFor 100 isShown "$clip" || fail "no control panel: $(xwininfo -root -children | grep kinemo.exe)"
+panel=$(geometry "$clip")
 [[ "$panel" == *+14+693 ]] || fail "control panel: $panel"
 waitFor 50 isGeometry Kinemo 1024x768+0+0 || fail "video window: $(geometry Kinemo)"
 sleep 0.3
 pictureChanges
 
-# Stop (the "□" button at 3,0 of the panel, 16x16) hides the video window.
-read -r left top < <(frame cinepak.avi 104 50)
-click "$(window cinepak.avi)" $((left + 11)) $((top + 8))
+# The pointer resting on Stop (the "□" button at 3,0 of the panel, 16x16) shows its hint near
+# it, on top of the screen, and no window moves above or below another meanwhile.
+read -r left top < <(frame "$clip" 104 50)
+before=$(stacking Kinemo "$clip")
+xdotool mousemove --window "$(window "$clip")" $((left + 10)) $((top + 8))
+xdotool mousemove --window "$(window "$clip")" $((left + 11)) $((top + 8))
+hasHint() { [ -n "$(hint)" ]; }
+waitFor 30 hasHint || fail "no hint on Stop: $(xwininfo -root -children | grep kinemo.exe)"
+read -r hintWidth hintHeight hintLeft hintTop < <(hint | tr 'x+' '  ')
+[ "$hintLeft" -lt 120 ] && [ "$hintTop" -gt 650 ] && [ "$hintWidth" -lt 100 ] || fail "hint far from Stop: $(hint)"
+shot hint
+# The hint's text: dark pixels on its light face.
+dark=$(convert "$work/hint.png" -crop "${hintWidth}x${hintHeight}+${hintLeft}+${hintTop}" -threshold 50% \
+    -negate -format '%[fx:mean*w*h]' info:)
+awk -v d="$dark" 'BEGIN { exit !(d >= 10) }' || fail "the hint shows no text: $dark dark pixels"
+[ "$(stacking Kinemo "$clip")" = "$before" ] || fail "the hint restacked the windows: $before -> $(stacking Kinemo "$clip")"
+
+# Stop hides the video window.
+click "$(window "$clip")" $((left + 11)) $((top + 8))
 waitFor 30 isHidden Kinemo || fail "Stop left the video window up"
 
-# List (52,16, 31x16) opens the playlist editor; 読込 (112,255) the open dialog for the list.
-click "$(window cinepak.avi)" $((left + 67)) $((top + 24))
+# List (52,16, 31x16) opens the playlist editor. Its tab stops: the list, △, ▽, 追加, 削除 and
+# 読込, whose open dialog Space then brings up.
+click "$(window "$clip")" $((left + 67)) $((top + 24))
 waitFor 50 isShown 再生リスト作成 || fail "no playlist editor"
 read -r editorLeft editorTop < <(frame 再生リスト作成 210 310)
 editor=$(window 再生リスト作成)
-click "$editor" $((editorLeft + 132)) $((editorTop + 263))
-sleep 1.5
+hasKeyboard() { [ "$(printf '0x%x' "$(xdotool getwindowfocus)")" = "$1" ]; }
+waitFor 30 hasKeyboard "$editor" || fail "the playlist editor has no keyboard"
+before=$(xwininfo -root -children | grep -cF '("kinemo.exe"')
+xdotool key --delay 50 Tab Tab Tab Tab Tab Tab space
+# The open dialog: a window more.
+dialogUp() { [ "$(xwininfo -root -children | grep -cF '("kinemo.exe"')" -gt "$before" ]; }
+waitFor 30 dialogUp || fail "Tab and Space on 読込 brought up no open dialog: $(xwininfo -root -children | grep kinemo.exe)"
+sleep 0.5
 xdotool type --delay 20 "$(windows "$work/list.VFL")"
 xdotool key Return
 sleep 1
 # OK (160,256, 41x32) takes the first entry; Play (36,0) plays it.
 click "$editor" $((editorLeft + 180)) $((editorTop + 272))
 waitFor 30 isHidden 再生リスト作成 || fail "the playlist editor stays"
-click "$(window cinepak.avi)" $((left + 44)) $((top + 8))
+click "$(window "$clip")" $((left + 44)) $((top + 8))
 waitFor 50 isShown msvideo1.avi || fail "the first entry does not play: $(xwininfo -root -children | grep kinemo.exe)"
 waitFor 30 isGeometry Kinemo 1024x768+0+0 || fail "video window for the first entry: $(geometry Kinemo)"
 # 2 s long: then the end-of-file watcher plays the second entry.
 waitFor 80 isShown raw.avi || fail "the playlist does not advance"
 
 kill -0 "$player" || fail "the player has ended"
-echo "kinemo.exe: title, control panel, full-size picture changing, Stop, a playlist of two advancing"
+echo "kinemo.exe: a Japanese \"-\" name, title, control panel, full-size picture changing, Stop's hint, Stop, Tab in the editor, a playlist of two advancing"
