@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
@@ -25,9 +28,51 @@ using Clock = std::chrono::steady_clock;
 // rather than holding the window.
 constexpr std::chrono::seconds kOpenBound{3};
 constexpr std::chrono::seconds kSeekBound{10};
+// Closing a file ends its reading, decoder and outputs within milliseconds; a handle that is
+// not idle by then is ended instead of kept for the next file.
+constexpr std::chrono::seconds kCloseBound{1};
 
 // The null output at the end keeps the clock running on a machine without sound.
 constexpr const char* kDesktopAudioOutput = "pipewire,pulse,alsa,null";
+
+// What every file is played with; what differs from file to file is set at each open.
+constexpr std::pair<const char*, const char*> kFixedSettings[] = {
+    {"config", "no"},
+    {"load-scripts", "no"},
+    {"ytdl", "no"},
+    {"osc", "no"},
+    // mpv's other built-in scripts each start a Lua interpreter, and the first file waits for them.
+    {"load-stats-overlay", "no"},
+    {"load-osd-console", "no"},
+    {"load-auto-profiles", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"terminal", "no"},
+    {"keep-open", "yes"},
+    {"idle", "yes"},
+    {"hr-seek", "yes"},
+    {"gapless-audio", "no"},
+    {"demuxer", "lavf"},
+    {"access-references", "no"},
+    {"autoload-files", "no"},
+    {"resume-playback", "no"},
+    {"keepaspect", "no"},
+    // An MP3's cover picture is not a video: the file stays sound only.
+    {"audio-display", "no"},
+    // The mouse belongs to the panel under the picture, which drags the video window.
+    {"input-cursor", "no"},
+    // Only the local file is read: a stream description (SDP) or a list in the file can't make
+    // the player listen on or connect to the network.
+    {"demuxer-lavf-o", "protocol_whitelist=file"},
+    // One local file at a time: no cache, a bounded read-ahead, and two decoder threads, which
+    // keep 1080p in real time while each thread's frame queue would add memory and delay
+    // before the first picture.
+    {"cache", "no"},
+    {"demuxer-max-bytes", "16MiB"},
+    {"demuxer-max-back-bytes", "0"},
+    {"vd-lavc-threads", "2"},
+    {"audio-client-name", "Kinemo"},
+};
 
 // The sound output found for the first file with sound; later files skip the sound servers
 // that are not there.
@@ -68,6 +113,9 @@ bool isProgramStream(const std::string& path)
     return extension == ".mpg" || extension == ".mpeg" || extension == ".dat";
 }
 
+// How many players this process has made, for playersMade().
+std::atomic<uint64_t> made{0};
+
 class Handle {
 public:
     Handle() : mpv_(library().create()) {}
@@ -84,36 +132,170 @@ private:
     mpv_handle* mpv_;
 };
 
+// An initialised mpv handle for one video output, with nothing loaded: what a file is opened
+// in. Making one costs several milliseconds, so the one a closed file leaves is kept for the
+// next (see Lease).
+class Player {
+public:
+    explicit Player(const std::string& videoOutput) : videoOutput_(videoOutput)
+    {
+        mpv_handle* mpv = handle_.get();
+        if (!mpv)
+            return;
+        for (const auto& [name, value] : kFixedSettings)
+            set(name, value);
+        set("vo", videoOutput);
+        for (const auto& [name, value] : videoOutputSettings(videoOutput))
+            set(name.c_str(), value);
+        initialized_ = library().initialize(mpv) >= 0;
+        if (initialized_)
+            ++made;
+    }
+
+    bool usable() const { return initialized_; }
+    mpv_handle* get() const { return handle_.get(); }
+    const std::string& videoOutput() const { return videoOutput_; }
+
+private:
+    void set(const char* name, const std::string& value)
+    {
+        if (library().setOptionString(handle_.get(), name, value.c_str()) < 0)
+            throw Error(std::string("mpv が設定を受け付けません: ") + name + "=" + value);
+    }
+
+    Handle handle_;
+    std::string videoOutput_;
+    bool initialized_ = false;
+};
+
+// The player kept between files, idle; and the one being made in the background for the
+// first file.
+struct Spare {
+    std::mutex mutex;
+    std::unique_ptr<Player> player;
+    std::shared_future<void> preparing;
+};
+
+Spare& spare()
+{
+    static Spare kept;
+    return kept;
+}
+
+std::unique_ptr<Player> takePlayer(const std::string& videoOutput)
+{
+    Spare& s = spare();
+    std::unique_lock lock(s.mutex);
+    if (s.preparing.valid()) {
+        const auto preparing = s.preparing;
+        lock.unlock();
+        preparing.wait();
+        lock.lock();
+    }
+    std::unique_ptr<Player> player = std::move(s.player);
+    lock.unlock();
+    if (player && player->videoOutput() == videoOutput)
+        return player;
+    player.reset();
+    player = std::make_unique<Player>(videoOutput);
+    return player->usable() ? std::move(player) : nullptr;
+}
+
+void keepPlayer(std::unique_ptr<Player> player)
+{
+    Spare& s = spare();
+    std::unique_lock lock(s.mutex);
+    std::swap(s.player, player);
+    lock.unlock();
+    // A player replaced here ends outside the lock.
+}
+
+// Waits for one of the wanted events, giving up after bound. Returns MPV_EVENT_NONE then.
+mpv_event_id waitFor(mpv_handle* mpv, std::initializer_list<mpv_event_id> wanted, Clock::duration bound,
+                     int* endFileError = nullptr)
+{
+    const auto deadline = Clock::now() + bound;
+    for (;;) {
+        const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return MPV_EVENT_NONE;
+        const mpv_event* event = library().waitEvent(mpv, left);
+        if (std::find(wanted.begin(), wanted.end(), event->event_id) == wanted.end())
+            continue;
+        if (event->event_id == MPV_EVENT_END_FILE && endFileError)
+            *endFileError = static_cast<const mpv_event_end_file*>(event->data)->error;
+        return event->event_id;
+    }
+}
+
+// Nothing here reacts to mpv's events between operations; dropping them keeps the queue
+// from filling and keeps an old playback restart from passing for a new one.
+void drainEvents(mpv_handle* mpv)
+{
+    while (library().waitEvent(mpv, 0)->event_id != MPV_EVENT_NONE) {
+    }
+}
+
+bool flagProperty(mpv_handle* mpv, const char* name)
+{
+    int value = 0;
+    return library().getProperty(mpv, name, MPV_FORMAT_FLAG, &value) >= 0 && value != 0;
+}
+
+// A player for the time one file is open. When the file closes, the player is stopped and
+// kept for the next file if it went idle in time; otherwise it ends.
+class Lease {
+public:
+    Lease(const std::string& path, const std::string& videoOutput) : player_(takePlayer(videoOutput))
+    {
+        if (!player_)
+            fail(path, "mpv を初期化できません");
+    }
+    ~Lease()
+    {
+        mpv_handle* mpv = player_->get();
+        const char* stop[] = {"stop", nullptr};
+        const bool idle = flagProperty(mpv, "idle-active") ||
+                          (library().command(mpv, stop) >= 0 &&
+                           waitFor(mpv, {MPV_EVENT_IDLE}, kCloseBound) == MPV_EVENT_IDLE);
+        if (idle)
+            keepPlayer(std::move(player_));
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    mpv_handle* get() const { return player_->get(); }
+
+private:
+    std::unique_ptr<Player> player_;
+};
+
 class MpvDevice final : public MediaDevice {
 public:
-    MpvDevice(const std::string& path, std::optional<uintptr_t> windowId, const Options& options);
+    MpvDevice(const std::string& path, std::optional<uintptr_t> windowId, const std::string& videoOutput,
+              const std::string& audioOutput);
 
     int32_t length() override { return length_; }
     int32_t position() override;
     void play() override;
     void stop() override;
     void seek(int32_t position) override;
-    bool playing() override { return playing_ && !flagProperty("eof-reached"); }
+    bool playing() override { return playing_ && !flagProperty(mpv_, "eof-reached"); }
     double unitsPerSecond() override { return unitsPerSecond_; }
     std::optional<Size> naturalSize() override { return naturalSize_; }
-    // The backend places the native window that mpv draws into; with keepaspect=no mpv fills
-    // that window, so there is nothing to tell mpv here.
-    void setDisplayRect(const Rect&) override {}
+    void setDisplayRect(const Rect&) override;
 
 private:
     void awaitLoading(const std::string& path, mpv_event_id wanted);
-    void setOption(const char* name, const std::string& value);
+    void set(const char* name, const std::string& value);
     bool command(std::initializer_list<const char*> args);
-    mpv_event_id waitFor(std::initializer_list<mpv_event_id> wanted, Clock::duration bound,
-                         int* endFileError = nullptr);
-    void drainEvents();
     std::optional<double> doubleProperty(const char* name);
     std::optional<int64_t> intProperty(const char* name);
-    bool flagProperty(const char* name);
     void setPause(bool pause);
 
-    Handle handle_;
+    Lease lease_;
     mpv_handle* mpv_;
+    bool inWindow_;
     double t0_ = 0;
     double unitsPerSecond_ = 1000;  // frames per second, or 1000 for milliseconds
     int32_t length_ = 0;
@@ -123,67 +305,32 @@ private:
     bool playing_ = false;  // since play(); mpv may since have paused itself at the end
 };
 
+// audioOutput empty: the desktop's sound output.
 MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
-                     const Options& options)
-    : mpv_(handle_.get())
+                     const std::string& videoOutput, const std::string& audioOutput)
+    : lease_(path, videoOutput), mpv_(lease_.get()), inWindow_(windowId.has_value())
 {
-    if (!mpv_)
-        fail(path, "mpv を初期化できません");
-
-    for (const auto& [name, value] : {
-             std::pair{"config", "no"},           std::pair{"load-scripts", "no"},
-             std::pair{"ytdl", "no"},             std::pair{"osc", "no"},
-             std::pair{"input-default-bindings", "no"},
-             std::pair{"input-vo-keyboard", "no"}, std::pair{"terminal", "no"},
-             std::pair{"keep-open", "yes"},       std::pair{"pause", "yes"},
-             std::pair{"idle", "yes"},            std::pair{"hr-seek", "yes"},
-             std::pair{"gapless-audio", "no"},    std::pair{"demuxer", "lavf"},
-             std::pair{"access-references", "no"}, std::pair{"autoload-files", "no"},
-             std::pair{"resume-playback", "no"},  std::pair{"keepaspect", "no"},
-             // An MP3's cover picture is not a video: the file stays sound only.
-             std::pair{"audio-display", "no"},
-             // The mouse belongs to the panel under the picture, which drags the video window.
-             std::pair{"input-cursor", "no"},
-             // Only the local file is read: a stream description (SDP) or a list in the file
-             // can't make the player listen on or connect to the network.
-             std::pair{"demuxer-lavf-o", "protocol_whitelist=file"},
-             // One local file at a time: no cache, a bounded read-ahead, and two decoder threads,
-             // which keep 1080p in real time while each thread's frame queue would add memory
-             // and delay before the first picture.
-             std::pair{"cache", "no"},            std::pair{"demuxer-max-bytes", "16MiB"},
-             std::pair{"demuxer-max-back-bytes", "0"}, std::pair{"vd-lavc-threads", "2"},
-             std::pair{"audio-client-name", "Kinemo"},
-         })
-        setOption(name, value);
-    setOption("title", literalTitle(path));
-
-    std::string videoOutput = options.videoOutput;
-    if (windowId) {
-        setOption("wid", std::to_string(*windowId));
-        if (videoOutput.empty())
-            videoOutput = machineVideoOutput();
-    } else if (videoOutput.empty()) {
-        videoOutput = "null";
-    }
-    setOption("vo", videoOutput);
-    for (const auto& [name, value] : videoOutputSettings(videoOutput))
-        setOption(name.c_str(), value);
-    std::string audioOutput = options.audioOutput;
-    if (audioOutput.empty())
-        audioOutput = foundAudioOutput().empty()
-                          ? kDesktopAudioOutput
-                          : foundAudioOutput() + "," + kDesktopAudioOutput;
-    setOption("ao", audioOutput);
+    drainEvents(mpv_);
+    // Whatever the last file on this player left is set again.
+    set("pause", "yes");
+    set("wid", windowId ? std::to_string(*windowId) : "-1");
+    set("title", literalTitle(path));
+    if (!audioOutput.empty())
+        set("ao", audioOutput);
+    else
+        set("ao", foundAudioOutput().empty() ? kDesktopAudioOutput
+                                             : foundAudioOutput() + "," + kDesktopAudioOutput);
     // Exact seeks in an MPEG program stream land on the next keyframe without this.
-    if (isProgramStream(path))
-        setOption("hr-seek-demuxer-offset", "1");
+    set("hr-seek-demuxer-offset", isProgramStream(path) ? "1" : "0");
+    for (const auto& [name, value] : openingSettings(videoOutput))
+        set(name.c_str(), value);
 
-    if (library().initialize(mpv_) < 0)
-        fail(path, "mpv を初期化できません");
     if (!command({"loadfile", path.c_str()}))
         fail(path, "mpv が受け付けません");
     awaitLoading(path, MPV_EVENT_FILE_LOADED);
     awaitLoading(path, MPV_EVENT_PLAYBACK_RESTART);  // the first frame is decoded
+    for (const auto& [name, value] : playingSettings(videoOutput))
+        set(name.c_str(), value);
     t0_ = doubleProperty("time-pos").value_or(0);
 
     if (intProperty("vid")) {
@@ -205,7 +352,7 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
     } else {
         length_ = static_cast<int32_t>(std::llround(doubleProperty("duration").value_or(0) * 1000));
     }
-    if (options.audioOutput.empty() && foundAudioOutput().empty())
+    if (audioOutput.empty() && foundAudioOutput().empty())
         if (char* found = library().getPropertyString(mpv_, "current-ao")) {
             foundAudioOutput() = found;
             library().free(found);
@@ -216,16 +363,16 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
 void MpvDevice::awaitLoading(const std::string& path, mpv_event_id wanted)
 {
     int error = 0;
-    const mpv_event_id event = waitFor({wanted, MPV_EVENT_END_FILE}, kOpenBound, &error);
+    const mpv_event_id event = waitFor(mpv_, {wanted, MPV_EVENT_END_FILE}, kOpenBound, &error);
     if (event == MPV_EVENT_END_FILE)
         fail(path, error < 0 ? library().errorString(error) : "再生できるものがありません");
     if (event != wanted)
         fail(path, "応答がありません");
 }
 
-void MpvDevice::setOption(const char* name, const std::string& value)
+void MpvDevice::set(const char* name, const std::string& value)
 {
-    if (library().setOptionString(mpv_, name, value.c_str()) < 0)
+    if (library().setPropertyString(mpv_, name, value.c_str()) < 0)
         throw Error(std::string("mpv が設定を受け付けません: ") + name + "=" + value);
 }
 
@@ -234,32 +381,6 @@ bool MpvDevice::command(std::initializer_list<const char*> args)
     std::vector<const char*> argv(args);
     argv.push_back(nullptr);
     return library().command(mpv_, argv.data()) >= 0;
-}
-
-// Waits for one of the wanted events, giving up after bound. Returns MPV_EVENT_NONE then.
-mpv_event_id MpvDevice::waitFor(std::initializer_list<mpv_event_id> wanted,
-                                Clock::duration bound, int* endFileError)
-{
-    const auto deadline = Clock::now() + bound;
-    for (;;) {
-        const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return MPV_EVENT_NONE;
-        const mpv_event* event = library().waitEvent(mpv_, left);
-        if (std::find(wanted.begin(), wanted.end(), event->event_id) == wanted.end())
-            continue;
-        if (event->event_id == MPV_EVENT_END_FILE && endFileError)
-            *endFileError = static_cast<const mpv_event_end_file*>(event->data)->error;
-        return event->event_id;
-    }
-}
-
-// Nothing here reacts to mpv's events between operations; dropping them keeps the queue
-// from filling and keeps an old playback restart from passing for a new one.
-void MpvDevice::drainEvents()
-{
-    while (library().waitEvent(mpv_, 0)->event_id != MPV_EVENT_NONE) {
-    }
 }
 
 std::optional<double> MpvDevice::doubleProperty(const char* name)
@@ -278,12 +399,6 @@ std::optional<int64_t> MpvDevice::intProperty(const char* name)
     return value;
 }
 
-bool MpvDevice::flagProperty(const char* name)
-{
-    int value = 0;
-    return library().getProperty(mpv_, name, MPV_FORMAT_FLAG, &value) >= 0 && value != 0;
-}
-
 void MpvDevice::setPause(bool pause)
 {
     int value = pause ? 1 : 0;
@@ -293,10 +408,10 @@ void MpvDevice::setPause(bool pause)
 
 int32_t MpvDevice::position()
 {
-    drainEvents();
+    drainEvents(mpv_);
     if (pausedSeekTarget_)
         return *pausedSeekTarget_;
-    if (flagProperty("eof-reached"))
+    if (flagProperty(mpv_, "eof-reached"))
         return length_;
     const double seconds = doubleProperty("time-pos").value_or(t0_) - t0_;
     const auto units = std::llround(seconds * unitsPerSecond_);
@@ -327,7 +442,7 @@ void MpvDevice::seek(int32_t target)
     // Stepping while stopped is the common case: it needs no round trip to pause.
     if (playing_)
         setPause(true);
-    drainEvents();
+    drainEvents(mpv_);
     // mpv reads times as plain decimals; to_chars writes them so whatever the locale says.
     char time[32] = {};
     std::to_chars(time, time + sizeof time - 1, t0_ + target / unitsPerSecond_,
@@ -335,8 +450,17 @@ void MpvDevice::seek(int32_t target)
     const bool seeking = target < length_ ? command({"seek", time, "absolute+exact"})
                                           : command({"seek", "100", "absolute-percent+exact"});
     if (seeking)
-        waitFor({MPV_EVENT_PLAYBACK_RESTART, MPV_EVENT_END_FILE}, kSeekBound);
+        waitFor(mpv_, {MPV_EVENT_PLAYBACK_RESTART, MPV_EVENT_END_FILE}, kSeekBound);
     pausedSeekTarget_ = target;
+}
+
+// The window mpv draws into has just been placed, and perhaps shown: the picture drawn at the
+// open went to where the window was then, and mpv redraws a stopped picture only a tenth of a
+// second after a file starts. Decoding the picture again draws it now, where the window is.
+void MpvDevice::setDisplayRect(const Rect&)
+{
+    if (inWindow_ && naturalSize_ && !playing())
+        seek(position());
 }
 
 }  // namespace
@@ -357,7 +481,31 @@ std::unique_ptr<MediaDevice> openMedia(const std::string& path, std::optional<ui
         fail(path, "ファイルがありません");
     if (!S_ISREG(status.st_mode))
         fail(path, "通常のファイルではありません");
-    return std::make_unique<MpvDevice>(absolute, windowId, options);
+    std::string videoOutput = options.videoOutput;
+    if (videoOutput.empty())
+        videoOutput = windowId ? machineVideoOutput() : "null";
+    return std::make_unique<MpvDevice>(absolute, windowId, videoOutput, options.audioOutput);
+}
+
+void loadInBackground()
+{
+    Spare& s = spare();
+    const std::lock_guard lock(s.mutex);
+    if (s.preparing.valid() || s.player)
+        return;
+    // The library, then a player for the first file, while the title shows. A failure here
+    // is met again, and reported, when a file is opened.
+    s.preparing = std::async(std::launch::async, [] {
+                      try {
+                          keepPlayer(std::make_unique<Player>(machineVideoOutput()));
+                      } catch (const Error&) {
+                      }
+                  }).share();
+}
+
+uint64_t playersMade()
+{
+    return made;
 }
 
 std::string libraryVersion()

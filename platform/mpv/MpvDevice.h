@@ -19,8 +19,13 @@ struct Options {
 std::unique_ptr<MediaDevice> openMedia(const std::string& path, std::optional<uintptr_t> windowId,
                                        const Options& options = {});
 
-// Starts loading libmpv while the program starts up, so that the first file need not wait.
+// Loads libmpv and makes a player for the first file while the program starts up, so that the
+// first file need not wait.
 void loadInBackground();
+
+// How many mpv players this process has made. Files opened one after another share one: a
+// closed file leaves its player idle for the next.
+uint64_t playersMade();
 
 // "libmpv <version> (client API <major>.<minor>)", for the program's version line.
 std::string libraryVersion();

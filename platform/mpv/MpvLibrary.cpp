@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/Error.h"
-#include "platform/mpv/MpvDevice.h"
 
 namespace platform::mpv {
 namespace {
@@ -33,6 +32,7 @@ MpvLibrary load()
     get(mpv.getProperty, "mpv_get_property");
     get(mpv.getPropertyString, "mpv_get_property_string");
     get(mpv.setProperty, "mpv_set_property");
+    get(mpv.setPropertyString, "mpv_set_property_string");
     get(mpv.free, "mpv_free");
     get(mpv.errorString, "mpv_error_string");
     // The library stays loaded for the rest of the run.
@@ -53,13 +53,9 @@ std::shared_future<MpvLibrary> loading()
 
 const MpvLibrary& library()
 {
-    static const MpvLibrary& loaded = loading().get();
+    // A copy: the player kept between files ends at exit, after the load's own state.
+    static const MpvLibrary loaded = loading().get();
     return loaded;
-}
-
-void loadInBackground()
-{
-    loading();
 }
 
 }  // namespace platform::mpv

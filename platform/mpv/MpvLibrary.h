@@ -18,6 +18,7 @@ struct MpvLibrary {
     decltype(&mpv_get_property) getProperty;
     decltype(&mpv_get_property_string) getPropertyString;
     decltype(&mpv_set_property) setProperty;
+    decltype(&mpv_set_property_string) setPropertyString;
     decltype(&mpv_free) free;
     decltype(&mpv_error_string) errorString;
 };

@@ -119,4 +119,18 @@ std::vector<std::pair<std::string, std::string>> videoOutputSettings(const std::
     return {};
 }
 
+std::vector<std::pair<std::string, std::string>> openingSettings(const std::string& output)
+{
+    if (output == kSoftwareOutput)
+        return {{"sws-allow-zimg", "no"}};
+    return {};
+}
+
+std::vector<std::pair<std::string, std::string>> playingSettings(const std::string& output)
+{
+    if (output == kSoftwareOutput)
+        return {{"sws-allow-zimg", "yes"}};
+    return {};
+}
+
 }  // namespace platform::mpv

@@ -27,4 +27,11 @@ std::string machineVideoOutput();
 // that also takes a software renderer; for "x11" a scaler cheap enough to stretch every picture.
 std::vector<std::pair<std::string, std::string>> videoOutputSettings(const std::string& output);
 
+// What an output is given while a file opens, and once its first picture is shown. The
+// software output weighs only swscale's pixel formats while it opens: zimg, asked about every
+// format mpv knows each time the formats are agreed, adds 20-25 ms to every open. zimg
+// scales the pictures from then on.
+std::vector<std::pair<std::string, std::string>> openingSettings(const std::string& output);
+std::vector<std::pair<std::string, std::string>> playingSettings(const std::string& output);
+
 }  // namespace platform::mpv

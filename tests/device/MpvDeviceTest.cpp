@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -252,5 +253,97 @@ INSTANTIATE_TEST_SUITE_P(Media, UnplayableTest,
                                          Unplayable{"HttpUrl", "http://localhost/a.avi", nullptr},
                                          Unplayable{"NoName", "", nullptr}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Files opened one after another, each after the last one closed, share one mpv player. What a
+// file was left doing when it closed must not reach the next one.
+enum class LeftAs { Stopped, Playing, AtTheEnd, Midway };
+
+struct Opening {
+    const char* file;
+    std::optional<Size> size;  // a picture of this size; nullopt: sound only
+    int32_t length;            // frames, or milliseconds for sound; 0: the file can't be opened
+    LeftAs left = LeftAs::Stopped;
+};
+
+struct Sequence {
+    const char* label;
+    std::vector<Opening> openings;
+};
+
+void PrintTo(const Sequence& sequence, std::ostream* os)
+{
+    *os << sequence.label;
+}
+
+class SequenceTest : public testing::TestWithParam<Sequence> {};
+
+TEST_P(SequenceTest, EachFileOpensAsIfItWereTheFirst)
+{
+    const uint64_t playersBefore = platform::mpv::playersMade();
+    for (const Opening& opening : GetParam().openings) {
+        SCOPED_TRACE(opening.file);
+        if (opening.length == 0) {
+            EXPECT_THROW(open(media(opening.file)), platform::Error);
+            continue;
+        }
+        const auto device = open(media(opening.file));
+        const bool sound = !opening.size;
+        EXPECT_EQ(device->naturalSize(), opening.size);
+        EXPECT_NEAR(device->length(), opening.length, sound ? 30 : 0);
+        EXPECT_EQ(device->unitsPerSecond(), sound ? 1000 : 25);
+        EXPECT_FALSE(device->playing());
+        EXPECT_EQ(device->position(), 0);
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(device->position(), 0);
+
+        const int32_t target = device->length() / 3;
+        device->seek(target);
+        const int32_t decoded = positionAfterBriefPlay(*device);
+        EXPECT_GE(decoded, target);
+        EXPECT_LE(decoded, target + (sound ? 100 : 2));
+
+        switch (opening.left) {
+        case LeftAs::Stopped:
+            break;
+        case LeftAs::Playing:
+            device->play();
+            std::this_thread::sleep_for(100ms);
+            ASSERT_TRUE(device->playing());
+            break;
+        case LeftAs::AtTheEnd:
+            device->seek(device->length());
+            ASSERT_EQ(device->position(), device->length());
+            break;
+        case LeftAs::Midway:
+            device->seek(device->length() / 2);
+            break;
+        }
+    }
+    EXPECT_LE(platform::mpv::playersMade() - playersBefore, 1u);
+}
+
+const Size kClipSize{320, 240};
+INSTANTIATE_TEST_SUITE_P(
+    Media, SequenceTest,
+    testing::Values(
+        Sequence{"VideoSoundVideo",
+                 {{"mjpeg.avi", kClipSize, 250, LeftAs::Playing},
+                  {"sound.mp3", std::nullopt, 10031, LeftAs::AtTheEnd},
+                  {"h264.mov", kClipSize, 250, LeftAs::Midway},
+                  {"sound.mp3", std::nullopt, 10031, LeftAs::Playing},
+                  {"mjpeg.avi", kClipSize, 250}}},
+        Sequence{"GoodBadGood",
+                 {{"mjpeg.avi", kClipSize, 250, LeftAs::AtTheEnd},
+                  {"text.avi", std::nullopt, 0},
+                  {"mpeg4.avi", kClipSize, 250, LeftAs::Playing},
+                  {"truncated.avi", std::nullopt, 0},
+                  {"empty.avi", std::nullopt, 0},
+                  {"mjpeg.avi", kClipSize, 250}}},
+        Sequence{"ProgramStreamsAndOthers",
+                 {{"vcd.dat", Size{384, 288}, 250, LeftAs::Midway},
+                  {"mpeg4-zero-frame.avi", kClipSize, 250, LeftAs::AtTheEnd},
+                  {"mpeg1.mpg", kClipSize, 250, LeftAs::Playing},
+                  {"h264.mov", kClipSize, 250}}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
