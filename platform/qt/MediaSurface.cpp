@@ -1,7 +1,12 @@
 #include "MediaSurface.h"
 
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
+
+#include <cstdlib>
 
 #include "Peers.h"
 #include "platform/Error.h"
@@ -10,13 +15,49 @@ namespace platform::qt {
 
 namespace {
 
+const char* const kSurfaceName = "mediaSurface";
+
+// The native window the pictures of a panel are drawn on. It is made once and kept, hidden
+// between files, so that a file finds it where the last picture was.
+QWidget* keptSurface(QWidget* panel)
+{
+    return panel->findChild<QWidget*>(QLatin1String(kSurfaceName), Qt::FindDirectChildrenOnly);
+}
+
+QWidget* makeSurface(QWidget* panel)
+{
+    auto* surface = new QWidget(panel);
+    surface->setObjectName(QLatin1String(kSurfaceName));
+    surface->setAttribute(Qt::WA_NativeWindow);
+    // The panel takes the mouse for dragging, also over the picture; moves with no button held
+    // reach it only through a surface that tracks them and lets them pass.
+    surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+    surface->setMouseTracking(true);
+    surface->setAutoFillBackground(true);
+    QPalette black;
+    black.setColor(QPalette::Window, Qt::black);
+    surface->setPalette(black);
+    surface->hide();
+    return surface;
+}
+
+// Waits until the X server has done what the program asked of it so far, so that the device,
+// which speaks to the server on a connection of its own, draws into the window as it now is.
+void syncWithServer()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr)
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 class SurfaceDevice : public MediaDevice {
 public:
-    SurfaceDevice(std::unique_ptr<MediaDevice> device, QWidget* surface)
+    SurfaceDevice(std::unique_ptr<MediaDevice> device, QWidget* surface, bool fresh)
         : device_(std::move(device)), surface_(surface), picture_(device_->naturalSize())
     {
         if (picture_) {
-            surface_->setGeometry(0, 0, picture_->width, picture_->height);
+            if (fresh)
+                surface_->setGeometry(0, 0, picture_->width, picture_->height);
             surface_->show();
         }
     }
@@ -24,7 +65,8 @@ public:
     ~SurfaceDevice() override
     {
         device_.reset();
-        delete surface_.data();
+        if (surface_)
+            surface_->hide();
     }
 
     int32_t length() override { return device_->length(); }
@@ -38,9 +80,11 @@ public:
 
     void setDisplayRect(const Rect& rect) override
     {
-        device_->setDisplayRect(rect);
-        if (picture_ && surface_)
+        if (picture_ && surface_) {
             surface_->setGeometry(rect.left, rect.top, rect.right, rect.bottom);
+            syncWithServer();
+        }
+        device_->setDisplayRect(rect);
     }
 
 private:
@@ -56,29 +100,14 @@ std::unique_ptr<MediaDevice> openOnSurface(const MediaFactory& make, const std::
     QWidget* panel = widgetOf(display);
     if (!panel)
         throw Error("表示先のパネルがありません");
-    auto* surface = new QWidget(panel);
-    surface->setAttribute(Qt::WA_NativeWindow);
-    // The panel takes the mouse for dragging, also over the picture; moves with no button held
-    // reach it only through a surface that tracks them and lets them pass.
-    surface->setAttribute(Qt::WA_TransparentForMouseEvents);
-    surface->setMouseTracking(true);
-    surface->setAutoFillBackground(true);
-    QPalette black;
-    black.setColor(QPalette::Window, Qt::black);
-    surface->setPalette(black);
-    surface->hide();
-    std::unique_ptr<MediaDevice> device;
-    try {
-        device = make(path, static_cast<uintptr_t>(surface->winId()));
-    } catch (...) {
-        delete surface;
-        throw;
-    }
-    if (!device) {
-        delete surface;
+    QWidget* surface = keptSurface(panel);
+    const bool fresh = !surface;
+    if (fresh)
+        surface = makeSurface(panel);
+    std::unique_ptr<MediaDevice> device = make(path, static_cast<uintptr_t>(surface->winId()));
+    if (!device)
         throw Error("このファイルは開けません");
-    }
-    return std::make_unique<SurfaceDevice>(std::move(device), surface);
+    return std::make_unique<SurfaceDevice>(std::move(device), surface, fresh);
 }
 
 }  // namespace platform::qt

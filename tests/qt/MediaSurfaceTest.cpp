@@ -94,7 +94,34 @@ TEST_F(MediaSurfaceTest, PictureGoesToANativeChildOfThePanelAtTheDisplayRectangl
 
     player.close();
     EXPECT_TRUE(opening.surfaceAliveAtDeviceEnd);
-    EXPECT_TRUE(surfaces().isEmpty());
+    ASSERT_EQ(surfaces().size(), 1);
+    EXPECT_FALSE(surface->isVisibleTo(qt(panel)));
+}
+
+// A closed file leaves its surface hidden; the next file is drawn on it where the last
+// picture was, and a file without a picture leaves it hidden.
+TEST_F(MediaSurfaceTest, FilesOneAfterAnotherShareTheSurface)
+{
+    player.setFileName("/media/clip.avi");
+    player.open();
+    player.setDisplayRect({10, 20, 600, 400});
+    QWidget* surface = surfaces().front();
+    const auto windowId = opening.windowId;
+
+    player.setFileName("/media/song.mp3");
+    player.open();
+    EXPECT_EQ(opening.windowId, windowId);
+    ASSERT_EQ(surfaces().size(), 1);
+    EXPECT_FALSE(surface->isVisibleTo(qt(panel)));
+
+    player.setFileName("/media/next.avi");
+    player.open();
+    EXPECT_EQ(opening.path, "/media/next.avi");
+    EXPECT_EQ(opening.windowId, windowId);
+    ASSERT_EQ(surfaces(), QList<QWidget*>{surface});
+    EXPECT_TRUE(surface->isVisibleTo(qt(panel)));
+    EXPECT_EQ(surface->geometry(), QRect(10, 20, 600, 400));
+    EXPECT_EQ(player.displayRect(), (platform::Rect{0, 0, 320, 240}));
 }
 
 TEST_F(MediaSurfaceTest, SoundHasNoSurfaceShown)
@@ -105,12 +132,15 @@ TEST_F(MediaSurfaceTest, SoundHasNoSurfaceShown)
     EXPECT_FALSE(surfaces().front()->isVisibleTo(qt(panel)));
 }
 
-TEST_F(MediaSurfaceTest, FailedOpenLeavesNoSurface)
+TEST_F(MediaSurfaceTest, FailedOpenShowsNoSurface)
 {
+    player.setFileName("/media/clip.avi");
+    player.open();
     player.setFileName("/media/notes.txt");
     EXPECT_THROW(player.open(), platform::Error);
-    EXPECT_TRUE(surfaces().isEmpty());
     EXPECT_FALSE(player.isOpen());
+    for (QWidget* surface : surfaces())
+        EXPECT_FALSE(surface->isVisibleTo(qt(panel)));
 }
 
 }  // namespace
