@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <map>
@@ -80,7 +81,16 @@ public:
     {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
         ::InitCommonControlsEx(&controls);
+        // The window thread is a COM apartment: assistive tools reach the controls through COM.
+        comReady_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     }
+    ~Win32Backend() override
+    {
+        if (comReady_)
+            ::CoUninitialize();
+    }
+    Win32Backend(const Win32Backend&) = delete;
+    Win32Backend& operator=(const Win32Backend&) = delete;
 
     std::unique_ptr<WidgetPeer> createPeer(Widget& widget) override { return makePeer(widget); }
     std::unique_ptr<TimerPeer> createTimer(Timer& timer) override { return std::make_unique<Win32Timer>(timer); }
@@ -232,6 +242,7 @@ private:
         return windows;
     }
 
+    bool comReady_ = false;
     bool quitting_ = false;
     std::vector<Form*> modal_;  // innermost last
 };

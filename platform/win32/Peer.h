@@ -60,6 +60,10 @@ HINSTANCE programInstance();
 // Registers one of the program's window classes, once however often it is asked.
 void registerWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background = nullptr);
 
+// What assistive tools ask of a control's window (WM_GETOBJECT), when the layer gives its own
+// answer: true with the answer in answer (Accessibility.cpp).
+bool answerAccessibleObject(HWND window, const Widget& widget, WPARAM flags, LPARAM object, LRESULT& answer);
+
 // Hints (Hints.cpp): the text shown while the pointer rests on control; empty for none.
 void showHint(HWND control, const std::string& hint);
 // The window that shows the hints; nullptr before the first hint.

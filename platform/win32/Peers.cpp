@@ -43,16 +43,19 @@ LRESULT CALLBACK notificationRoute(HWND window, UINT message, WPARAM wParam, LPA
     return ::DefSubclassProc(window, message, wParam, lParam);
 }
 
-// The pointer over a widget's own window takes the widget's cursor.
-LRESULT CALLBACK pointerRoute(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+// What every widget's own window answers from the layer: the cursor over it, and what assistive
+// tools ask of it.
+LRESULT CALLBACK widgetRoute(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
-    if (message == WM_SETCURSOR && reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT) {
-        Peer* peer = Peer::of(window);
-        if (peer && peer->widget().cursor() == Cursor::Hand) {
-            ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
-            return TRUE;
-        }
+    Peer* peer = Peer::of(window);
+    if (peer && message == WM_SETCURSOR && reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT
+        && peer->widget().cursor() == Cursor::Hand) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
     }
+    LRESULT answer = 0;
+    if (peer && message == WM_GETOBJECT && answerAccessibleObject(window, peer->widget(), wParam, lParam, answer))
+        return answer;
     return ::DefSubclassProc(window, message, wParam, lParam);
 }
 
@@ -61,7 +64,7 @@ LRESULT CALLBACK pointerRoute(HWND window, UINT message, WPARAM wParam, LPARAM l
 Peer::Peer(Widget& widget, HWND window) : widget_(widget), window_(window)
 {
     ::SetPropW(window_, kPeerProperty, this);
-    ::SetWindowSubclass(window_, pointerRoute, 2, 0);
+    ::SetWindowSubclass(window_, widgetRoute, 2, 0);
     ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(programFont()), FALSE);
 }
 
@@ -102,6 +105,9 @@ void Peer::show(Property what)
         break;
     case Property::Hint:
         showHint(window_, widget_.hint());
+        break;
+    case Property::Accessibility:
+        ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
         break;
     case Property::Focus:
         ::SetFocus(window_);
