@@ -1,5 +1,9 @@
 #include "platform/win32/Peer.h"
 
+#include <commctrl.h>  // after windows.h, which it builds on
+
+#include <algorithm>
+
 namespace platform::win32 {
 
 namespace {
@@ -20,16 +24,53 @@ private:
     Button& button_;
 };
 
+// Labels grow to their text, as the designer's labels size themselves.
 class LabelPeer : public Peer {
 public:
     explicit LabelPeer(Label& label) : Peer(label, createControl(label, L"STATIC", SS_LEFT | SS_NOPREFIX)) {}
+
+protected:
+    void show(Property what) override
+    {
+        Peer::show(what);
+        if (what == Property::Text || what == Property::Geometry)
+            ::SetWindowPos(window_, nullptr, 0, 0, std::max(widget_.width(), textWidth()), std::max(widget_.height(), 0),
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+private:
+    int textWidth() const
+    {
+        const std::wstring text = widened(widget_.text());
+        HDC context = ::GetDC(window_);
+        HGDIOBJ before = ::SelectObject(context, programFont());
+        SIZE extent{};
+        ::GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
+        ::SelectObject(context, before);
+        ::ReleaseDC(window_, context);
+        return extent.cx;
+    }
 };
 
+LRESULT CALLBACK groupBoxRoute(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_ERASEBKGND) {
+        RECT client;
+        ::GetClientRect(window, &client);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &client, ::GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+// A group frame paints only its frame and caption; its inside, which the form does not paint
+// under a child, takes the dialog colour.
 class GroupBoxPeer : public Peer {
 public:
     explicit GroupBoxPeer(GroupBox& box) : Peer(box, createControl(box, L"BUTTON", BS_GROUPBOX))
     {
         routeNotifications(window_);
+        ::SetWindowSubclass(window_, groupBoxRoute, 3, 0);
     }
 };
 

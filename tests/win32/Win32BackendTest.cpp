@@ -162,6 +162,26 @@ TEST_F(Win32Test, ControlsShowTheirJapaneseTextsAndReportClicks)
     EXPECT_EQ(r.bottom - r.top, 20);
 }
 
+TEST_F(Win32Test, LabelsGrowToTheirTextAndKeepALargerDesignedWidth)
+{
+    platform::Form form(BorderStyle::Dialog, 283, 141, "KinemoSetup");
+    platform::Label total(&form, 232, 96, 4, 12, "");
+    platform::Label caption(&form, 144, 96, 94, 12, "ab");
+    form.show();
+    const auto width = [](const platform::Widget& w) {
+        const RECT r = windowRect(windowOf(w));
+        return r.right - r.left;
+    };
+    EXPECT_EQ(width(total), 4);
+    total.setText("50");
+    const int two = width(total);
+    EXPECT_GT(two, 4);
+    total.setText("12345");
+    EXPECT_GT(width(total), two);
+    EXPECT_EQ(total.width(), 4) << "the layer keeps the designed width";
+    EXPECT_EQ(width(caption), 94);
+}
+
 TEST_F(Win32Test, ScrollBarArrowsTakeTheLineStepAndTheTroughThePageStep)
 {
     platform::Form form(BorderStyle::ToolWindow, 101, 31, "panel");

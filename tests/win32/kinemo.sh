@@ -2,7 +2,8 @@
 # kinemo.exe under Wine, on the X server of scripts/test-windows.sh: started with a Cinepak AVI
 # whose Japanese name begins with "-", it shows the title, then the control panel at the
 # bottom-left of the work area and the clip playing over the whole work area; the pointer resting
-# on Stop shows its hint, and Stop hides the video window; the playlist editor's buttons are
+# on Stop shows its hint, the setup dialog shows its size frame and the frame total, and Stop
+# hides the video window; the playlist editor's buttons are
 # reached with Tab, and a playlist of two AVIs loaded there plays and advances from the first
 # entry to the second.
 # usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER
@@ -119,6 +120,23 @@ dark=$(convert "$work/hint.png" -crop "${hintWidth}x${hintHeight}+${hintLeft}+${
 awk -v d="$dark" 'BEGIN { exit !(d >= 10) }' || fail "the hint shows no text: $dark dark pixels"
 [ "$(stacking Kinemo "$clip")" = "$before" ] || fail "the hint restacked the windows: $before -> $(stacking Kinemo "$clip")"
 
+# Set (52,0, 31x16) shows the setup dialog: the inside of the "再生サイズ" frame (0,32) in the
+# dialog's colour, and the total of 50 frames in full in the label at 232,96 that is designed 4
+# pixels wide. OK (192,112, 89x25) closes it.
+click "$(window "$clip")" $((left + 67)) $((top + 8))
+waitFor 50 isShown KinemoSetup || fail "no setup dialog"
+read -r setupLeft setupTop < <(frame KinemoSetup 283 141)
+read -r setupWidth setupHeight setupX setupY < <(geometry KinemoSetup | tr 'x+' '  ')
+sleep 0.3
+shot setup
+inside=$(convert "$work/setup.png" -crop "10x40+$((setupX + setupLeft + 6))+$((setupY + setupTop + 60))" -format '%[fx:mean]' info:)
+awk -v m="$inside" 'BEGIN { exit !(m > 0.5) }' || fail "the size frame's inside is dark: $inside"
+total=$(convert "$work/setup.png" -crop "12x12+$((setupX + setupLeft + 238))+$((setupY + setupTop + 96))" -threshold 50% \
+    -negate -format '%[fx:mean*w*h]' info:)
+awk -v d="$total" 'BEGIN { exit !(d >= 5) }' || fail "the frame total is cut short: $total dark pixels beyond the label's designed width"
+click "$(window KinemoSetup)" $((setupLeft + 236)) $((setupTop + 124))
+waitFor 30 isHidden KinemoSetup || fail "OK left the setup dialog up"
+
 # Stop hides the video window.
 click "$(window "$clip")" $((left + 11)) $((top + 8))
 waitFor 30 isHidden Kinemo || fail "Stop left the video window up"
@@ -150,4 +168,4 @@ waitFor 30 isGeometry Kinemo 1024x768+0+0 || fail "video window for the first en
 waitFor 80 isShown raw.avi || fail "the playlist does not advance"
 
 kill -0 "$player" || fail "the player has ended"
-echo "kinemo.exe: a Japanese \"-\" name, title, control panel, full-size picture changing, Stop's hint, Stop, Tab in the editor, a playlist of two advancing"
+echo "kinemo.exe: a Japanese \"-\" name, title, control panel, full-size picture changing, Stop's hint, the setup dialog, Stop, Tab in the editor, a playlist of two advancing"
