@@ -44,7 +44,9 @@ public:
         check(::mciSendCommandW(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open)));
         id_ = open.wDeviceID;
         try {
-            hasPicture_ = capability(MCI_GETDEVCAPS_HAS_VIDEO) != 0;
+            // mpegvideo says it can show a picture also for a sound file, which has no picture
+            // to give the size of.
+            hasPicture_ = capability(MCI_GETDEVCAPS_HAS_VIDEO) != 0 && sourceSize();
             // Frames where the medium has a picture and the device counts them, milliseconds otherwise.
             // (mpegvideo under Wine takes frames and then counts none).
             frames_ = hasPicture_ && setTimeFormat(MCI_FORMAT_FRAMES) && status(MCI_STATUS_LENGTH) > 0;
@@ -137,20 +139,13 @@ public:
 
     double unitsPerSecond() override { return unitsPerSecond_; }
 
-    std::optional<Size> naturalSize() override
-    {
-        if (!hasPicture_)
-            return std::nullopt;
-        MCI_DGV_RECT_PARMS where{};
-        if (::mciSendCommandW(id_, MCI_WHERE, MCI_DGV_WHERE_SOURCE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&where)))
-            return std::nullopt;
-        // MCI gives a rectangle's width and height in right and bottom; a picture stored top
-        // down counts its height negative.
-        return Size{std::abs(where.rc.right), std::abs(where.rc.bottom)};
-    }
+    std::optional<Size> naturalSize() override { return hasPicture_ ? sourceSize() : std::nullopt; }
 
+    // Without a picture there is nothing to place.
     void setDisplayRect(const Rect& rect) override
     {
+        if (!hasPicture_)
+            return;
         MCI_DGV_RECT_PARMS put{};
         put.rc = RECT{rect.left, rect.top, rect.right, rect.bottom};
         check(::mciSendCommandW(id_, MCI_PUT, MCI_DGV_PUT_DESTINATION | MCI_DGV_RECT | MCI_WAIT,
@@ -164,6 +159,19 @@ private:
         query.dwItem = item;
         check(::mciSendCommandW(id_, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&query)));
         return query.dwReturn;
+    }
+
+    std::optional<Size> sourceSize()
+    {
+        MCI_DGV_RECT_PARMS where{};
+        if (::mciSendCommandW(id_, MCI_WHERE, MCI_DGV_WHERE_SOURCE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&where)))
+            return std::nullopt;
+        // MCI gives a rectangle's width and height in right and bottom; a picture stored top
+        // down counts its height negative.
+        const Size size{std::abs(where.rc.right), std::abs(where.rc.bottom)};
+        if (size.width == 0 || size.height == 0)
+            return std::nullopt;
+        return size;
     }
 
     DWORD_PTR capability(DWORD item)

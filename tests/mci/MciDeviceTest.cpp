@@ -138,10 +138,14 @@ TEST(PictureInAWindow, IsDrawnIntoTheWindowGiven)
     ::DestroyWindow(window);
 }
 
+// Opened for a window, as the program opens every file for its display panel.
 TEST(SoundDevice, CountsMillisecondsAndPlays)
 {
-    auto device = platform::mci::openMedia(media("tone.mp3"), std::nullopt);
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 160, 120, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr);
+    auto device = platform::mci::openMedia(media("tone.mp3"), reinterpret_cast<uintptr_t>(window));
     EXPECT_FALSE(device->naturalSize());
+    device->setDisplayRect(platform::Rect{0, 0, 160, 120});
     EXPECT_NEAR(device->length(), 1000, 100);
     EXPECT_DOUBLE_EQ(device->unitsPerSecond(), 1000.0);
     device->play();
@@ -151,6 +155,8 @@ TEST(SoundDevice, CountsMillisecondsAndPlays)
     device->play();
     EXPECT_TRUE(waitFor([&] { return device->position() > stopped; }, 3s)) << "goes on from where it stopped";
     device->stop();
+    device.reset();
+    ::DestroyWindow(window);
 }
 
 TEST(MpegDevice, OpensPlaysAndRefusesASeekItCannotMake)

@@ -5,7 +5,7 @@
 # on Stop shows its hint, the setup dialog shows its size frame and the frame total, and Stop
 # hides the video window; the playlist editor's buttons are
 # reached with Tab, and a playlist of two AVIs loaded there plays and advances from the first
-# entry to the second.
+# entry to the second. An MP3 then plays without a video window.
 # usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER
 set -euo pipefail
 kinemo=$1
@@ -168,4 +168,14 @@ waitFor 30 isGeometry Kinemo 1024x768+0+0 || fail "video window for the first en
 waitFor 80 isShown raw.avi || fail "the playlist does not advance"
 
 kill -0 "$player" || fail "the player has ended"
-echo "kinemo.exe: a Japanese \"-\" name, title, control panel, full-size picture changing, Stop's hint, the setup dialog, Stop, Tab in the editor, a playlist of two advancing"
+kill "$player"
+wait "$player" 2>/dev/null || true
+
+# A sound file plays with the video window hidden, and no message that it is unsupported.
+wine "$kinemo" "$(windows "$media/tone.mp3")" >>"$work/log" 2>&1 &
+player=$!
+waitFor 100 isShown tone.mp3 || fail "no control panel for the sound file"
+sleep 1.5
+isHidden Kinemo || fail "a window over the sound file: $(geometry Kinemo), the unsupported message?"
+kill -0 "$player" || fail "the player has ended"
+echo "kinemo.exe: a Japanese \"-\" name, title, control panel, full-size picture changing, Stop's hint, the setup dialog, Stop, Tab in the editor, a playlist of two advancing, an MP3"
