@@ -107,10 +107,15 @@ pictureChanges
 # it, on top of the screen, and no window moves above or below another meanwhile.
 read -r left top < <(frame "$clip" 104 50)
 before=$(stacking Kinemo "$clip")
-xdotool mousemove --window "$(window "$clip")" $((left + 10)) $((top + 8))
-xdotool mousemove --window "$(window "$clip")" $((left + 11)) $((top + 8))
 hasHint() { [ -n "$(hint)" ]; }
-waitFor 30 hasHint || fail "no hint on Stop: $(xwininfo -root -children | grep kinemo.exe)"
+# The pointer comes to rest on the button; once more if the first arrival went by unseen.
+for _ in 1 2 3; do
+    xdotool mousemove --window "$(window "$clip")" $((left + 9)) $((top + 8))
+    sleep 0.1
+    xdotool mousemove --window "$(window "$clip")" $((left + 11)) $((top + 8))
+    waitFor 20 hasHint && break
+done
+hasHint || fail "no hint on Stop: $(xwininfo -root -children | grep kinemo.exe)"
 read -r hintWidth hintHeight hintLeft hintTop < <(hint | tr 'x+' '  ')
 [ "$hintLeft" -lt 120 ] && [ "$hintTop" -gt 650 ] && [ "$hintWidth" -lt 100 ] || fail "hint far from Stop: $(hint)"
 shot hint
