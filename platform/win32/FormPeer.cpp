@@ -37,6 +37,22 @@ public:
             Application::instance().dispatch([this, frame] { form_.userMoved(frame.left, frame.top); });
     }
 
+    // As a dialog does: the control that had the focus when the form was left has it again
+    // when the form is active again. False when there is none to give it to.
+    bool activated(bool active)
+    {
+        if (!active) {
+            HWND focus = ::GetFocus();
+            lastFocus_ = focus && ::IsChild(window_, focus) ? focus : nullptr;
+            return false;
+        }
+        if (!lastFocus_ || !::IsChild(window_, lastFocus_) || !::IsWindowVisible(lastFocus_)
+            || !::IsWindowEnabled(lastFocus_))
+            return false;
+        ::SetFocus(lastFocus_);
+        return true;
+    }
+
 protected:
     void show(Property what) override
     {
@@ -67,6 +83,7 @@ protected:
 
 private:
     Form& form_;
+    HWND lastFocus_ = nullptr;
 };
 
 // The main form's close from the system ends the program; the other forms have no close button
@@ -76,6 +93,11 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     if (message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOMOVE)) {
         if (auto* peer = dynamic_cast<FormPeer*>(Peer::of(window)))
             peer->moved();
+    }
+    if (message == WM_ACTIVATE && !HIWORD(wParam)) {
+        auto* peer = dynamic_cast<FormPeer*>(Peer::of(window));
+        if (peer && peer->activated(LOWORD(wParam) != WA_INACTIVE))
+            return 0;
     }
     if (message == WM_CLOSE) {
         Peer* peer = Peer::of(window);

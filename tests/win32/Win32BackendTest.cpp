@@ -555,6 +555,23 @@ TEST_F(Win32Test, TabMovesThroughTheTabStopsInTheLayersOrderAndTheArrowsThroughA
     EXPECT_EQ(step.text(), "100") << "and Tab typed nothing into it";
 }
 
+TEST_F(Win32Test, AFormActiveAgainGivesTheFocusBackToTheControlThatHadIt)
+{
+    platform::Form setup(BorderStyle::Dialog, 283, 141, "KinemoSetup");
+    platform::Edit step(&setup, 56, 8, 73, 20, "100");
+    platform::Button ok(&setup, 192, 112, 89, 25, "OK");
+    platform::Form editor(BorderStyle::Dialog, 210, 310, "再生リスト作成");
+    platform::Button add(&editor, 48, 256, 57, 17, "追加");
+    setup.show();
+    editor.show();
+    ::SetActiveWindow(windowOf(setup));
+    ::SetFocus(windowOf(ok));
+    ::SetActiveWindow(windowOf(editor));
+    EXPECT_NE(::GetFocus(), windowOf(ok));
+    ::SetActiveWindow(windowOf(setup));
+    EXPECT_EQ(::GetFocus(), windowOf(ok));
+}
+
 // What assistive tools read from a control's window: through Windows' accessibility interface,
 // as a screen reader asks.
 struct Accessible {
