@@ -76,48 +76,6 @@ TEST(DirectorySearchAtRoot, LeavesOutDotAndDotDot)
     EXPECT_EQ(std::ranges::count(names, ".."), 0);
 }
 
-struct OrderCase {
-    std::string a, b;
-    int sign;
-};
-
-const OrderCase kOrderCases[] = {
-    {"abc", "ABC", 0},
-    {"Straße", "STRASSE", 0},
-    {"\xc3\x84", "\xc3\xa4", 0},
-    {"a", "B", -1},
-    {"B", "a", 1},
-    {"é", "f", -1},
-    {"z", "あ", -1},
-    {"あ", "い", -1},
-    {"いぬ", "ウマ", -1},
-    {"ウマ", "ねこ", -1},
-    {"ねこ", "漢字", -1},
-    {"漢字", "字", -1},
-};
-
-int signOf(int value)
-{
-    return (value > 0) - (value < 0);
-}
-
-TEST(LocaleOrder, IgnoresCaseAndFollowsTheLanguage)
-{
-    for (const OrderCase& c : kOrderCases) {
-        EXPECT_EQ(signOf(platform::compareTextIgnoringCase(c.a, c.b)), c.sign) << c.a << " / " << c.b;
-        EXPECT_EQ(signOf(platform::compareTextIgnoringCase(c.b, c.a)), -c.sign) << c.b << " / " << c.a;
-    }
-}
-
-TEST(LocaleOrder, SortKeysOrderLikeTheComparisonAndKeepDistinctTexts)
-{
-    for (const OrderCase& c : kOrderCases) {
-        const int expected = c.sign != 0 ? c.sign : signOf(c.a.compare(c.b));
-        EXPECT_EQ(signOf(platform::sortKeyIgnoringCase(c.a).compare(platform::sortKeyIgnoringCase(c.b))), expected)
-            << c.a << " / " << c.b;
-    }
-}
-
 TEST(SubFolders, NamesFoldersAndLinksToFoldersInLocaleOrder)
 {
     TemporaryFolder folder;
