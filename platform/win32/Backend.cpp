@@ -10,6 +10,7 @@
 
 #include "platform/Application.h"
 #include "platform/mci/MciDevice.h"
+#include "platform/win32/MediaKeys.h"
 #include "platform/win32/Navigation.h"
 #include "platform/win32/Peer.h"
 #include "platform/win32/Peers.h"
@@ -202,9 +203,12 @@ public:
         return Margins{-frame.left, -frame.top, frame.right, frame.bottom};
     }
 
-    // The media controls of Windows (SystemMediaTransportControls) are a WinRT interface this
-    // backend does not reach.
-    std::unique_ptr<MediaSessionPeer> createMediaSession(MediaSession&) override { return nullptr; }
+    // The media keys; Windows' on-screen media controls are a WinRT interface this backend does
+    // not reach.
+    std::unique_ptr<MediaSessionPeer> createMediaSession(MediaSession& session) override
+    {
+        return takeMediaKeys(session);
+    }
 
     void setScreenSaverInhibited(bool inhibited) override
     {

@@ -7,6 +7,7 @@
 
 #include "platform/Application.h"
 #include "platform/win32/Backend.h"
+#include "platform/win32/MediaKeys.h"
 
 namespace platform::win32 {
 
@@ -106,6 +107,9 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
             app.dispatch([form = app.mainForm()] { form->close(); });
         return 0;
     }
+    // The controls' windows hand WM_APPCOMMAND on to their form.
+    if (message == WM_APPCOMMAND && takeAppCommand(lParam))
+        return TRUE;
     if (message == WM_DROPFILES) {
         auto drop = reinterpret_cast<HDROP>(wParam);
         std::vector<std::string> paths;

@@ -3,7 +3,7 @@
 # whose Japanese name begins with "-", it shows the title, then the control panel at the
 # bottom-left of the work area and the clip playing over the whole work area; the pointer resting
 # on Stop shows its hint, the setup dialog shows its size frame and the frame total, and Stop
-# hides the video window; the playlist editor's buttons are
+# hides the video window, the keyboard's Play and Stop keys play and stop it; the playlist editor's buttons are
 # reached with Tab, and a playlist of two AVIs loaded there plays and advances from the first
 # entry to the second. An MP3 then plays without a video window.
 # usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER
@@ -146,6 +146,14 @@ waitFor 30 isHidden KinemoSetup || fail "OK left the setup dialog up"
 click "$(window "$clip")" $((left + 11)) $((top + 8))
 waitFor 30 isHidden Kinemo || fail "Stop left the video window up"
 
+# The keyboard's media keys: Play plays the clip again, Stop stops it.
+xdotool key XF86AudioPlay
+waitFor 50 isGeometry Kinemo 1024x768+0+0 || fail "the Play key shows no video window: $(geometry Kinemo)"
+sleep 0.3
+pictureChanges
+xdotool key XF86AudioStop
+waitFor 30 isHidden Kinemo || fail "the Stop key left the video window up"
+
 # List (52,16, 31x16) opens the playlist editor. Its tab stops: the list, △, ▽, 追加, 削除 and
 # 読込, whose open dialog Space then brings up.
 click "$(window "$clip")" $((left + 67)) $((top + 24))
@@ -183,4 +191,4 @@ waitFor 100 isShown tone.mp3 || fail "no control panel for the sound file"
 sleep 1.5
 isHidden Kinemo || fail "a window over the sound file: $(geometry Kinemo), the unsupported message?"
 kill -0 "$player" || fail "the player has ended"
-echo "kinemo.exe: a Japanese \"-\" name, title, control panel, full-size picture changing, Stop's hint, the setup dialog, Stop, Tab in the editor, a playlist of two advancing, an MP3"
+echo "kinemo.exe: a Japanese \"-\" name, title, control panel, full-size picture changing, Stop's hint, the setup dialog, Stop, the Play and Stop keys, Tab in the editor, a playlist of two advancing, an MP3"
