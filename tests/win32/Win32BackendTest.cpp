@@ -59,6 +59,18 @@ void whenUp(int ms, std::function<void()> step)
     pendingSteps()[id] = std::move(step);
 }
 
+// Runs step from inside whatever loop is running, once ready() holds, or after ten seconds
+// when it never does (the test's own checks then fail).
+void whenReady(std::function<bool()> ready, std::function<void()> step, int pollsLeft = 500)
+{
+    whenUp(20, [ready = std::move(ready), step = std::move(step), pollsLeft]() mutable {
+        if (ready() || pollsLeft == 0)
+            step();
+        else
+            whenReady(std::move(ready), std::move(step), pollsLeft - 1);
+    });
+}
+
 std::string windowText(HWND window)
 {
     wchar_t text[512] = {};
@@ -223,7 +235,7 @@ TEST_F(Win32Test, ModalFormRunsANestedLoopWithTimersTickingAndOtherFormsDisabled
     timer.onTimer = [&] { ++ticks; };
     int ticksWhenClosed = 0;
     bool mainDisabled = false;
-    whenUp(200, [&] {
+    whenReady([&] { return ticks >= 3; }, [&] {
         ticksWhenClosed = ticks;
         mainDisabled = !::IsWindowEnabled(windowOf(main));
         ::SendMessageW(windowOf(ok), BM_CLICK, 0, 0);
@@ -261,7 +273,7 @@ TEST_F(Win32Test, MessageBoxShowsItsTextWhileTimersTick)
     timer.onTimer = [&] { ++ticks; };
     std::string shownText;
     int ticksWhenDismissed = 0;
-    whenUp(300, [&] {
+    whenReady([&] { return ticks >= 3 && messageBoxWindow(); }, [&] {
         HWND box = messageBoxWindow();
         ASSERT_NE(box, nullptr);
         shownText = windowText(::GetDlgItem(box, 0xFFFF));
