@@ -311,13 +311,26 @@ TEST_F(Win32Test, FileDialogGivesTheChosenNameOrNothingWhenCancelled)
     EXPECT_EQ(dialog.fileName(), chosen) << "the name is kept after a cancel";
 }
 
-// Runs the main loop for ms, so that what was posted is delivered as the keyboard's input is.
-void runFor(platform::Backend& backend, int ms)
+// The quit that ended an earlier test's loop is no part of the next one.
+void dropStaleQuit()
 {
-    // The quit that ended an earlier test's loop is no part of this one.
     MSG stale;
     while (::PeekMessageW(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
+}
+
+// Runs the main loop until done() holds, or for twenty seconds at the most.
+void runUntil(platform::Backend& backend, std::function<bool()> done)
+{
+    dropStaleQuit();
+    whenReady(std::move(done), [&] { backend.quit(); }, 1000);
+    backend.runMainLoop();
+}
+
+// Runs the main loop for ms, so that what was posted is delivered as the keyboard's input is.
+void runFor(platform::Backend& backend, int ms)
+{
+    dropStaleQuit();
     whenUp(ms, [&] { backend.quit(); });
     backend.runMainLoop();
 }
@@ -455,31 +468,42 @@ TEST_F(Win32Test, HintsShowOnHoverWithTheHandCursorAndLeaveTheStackingAsItWas)
     Hovered onStop, onPrevious, onBar;
     bool panelAboveAfterHints = false;
     HWND underStopAfterHints = nullptr;
-    whenUp(50, [&] { moveMouseTo(centreOf(windowOf(stop))); });
-    whenUp(1300, [&] {
-        onStop = whatIsShown();
-        moveMouseTo(centreOf(windowOf(previous)));
-    });
-    whenUp(2600, [&] {
-        onPrevious = whatIsShown();
-        moveMouseTo(centreOf(windowOf(bar)));
-    });
-    whenUp(3900, [&] {
-        onBar = whatIsShown();
-        moveMouseTo(POINT{600, 300});
-    });
-    whenUp(4500, [&] {
-        panelAboveAfterHints = stackedAbove(windowOf(panel), windowOf(video));
-        underStopAfterHints = ::WindowFromPoint(centreOf(windowOf(stop)));
-        // A click by the mouse's own input, routed to the window under the pointer.
+    const auto hintUpFor = [](const platform::Widget& control) {
+        return [&control] {
+            const Hovered seen = whatIsShown();
+            return seen.hintShown && seen.tool == windowOf(control);
+        };
+    };
+    bool clicked = false;
+    whenUp(50, [&] {
         moveMouseTo(centreOf(windowOf(stop)));
-        INPUT press[2] = {};
-        press[0].type = press[1].type = INPUT_MOUSE;
-        press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        ::SendInput(2, press, sizeof(INPUT));
+        whenReady(hintUpFor(stop), [&] {
+            onStop = whatIsShown();
+            moveMouseTo(centreOf(windowOf(previous)));
+            // Longer than a hint takes to come up.
+            whenUp(1300, [&] {
+                onPrevious = whatIsShown();
+                moveMouseTo(centreOf(windowOf(bar)));
+                whenReady(hintUpFor(bar), [&] {
+                    onBar = whatIsShown();
+                    moveMouseTo(POINT{600, 300});
+                    whenUp(600, [&] {
+                        panelAboveAfterHints = stackedAbove(windowOf(panel), windowOf(video));
+                        underStopAfterHints = ::WindowFromPoint(centreOf(windowOf(stop)));
+                        // A click by the mouse's own input, routed to the window under the pointer.
+                        moveMouseTo(centreOf(windowOf(stop)));
+                        INPUT press[2] = {};
+                        press[0].type = press[1].type = INPUT_MOUSE;
+                        press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+                        press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+                        ::SendInput(2, press, sizeof(INPUT));
+                        clicked = true;
+                    });
+                });
+            });
+        });
     });
-    runFor(*backend, 5200);
+    runUntil(*backend, [&] { return clicked && stops > 0; });
 
     const HCURSOR hand = ::LoadCursorW(nullptr, IDC_HAND);
     const HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
