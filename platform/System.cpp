@@ -139,12 +139,6 @@ bool holdsFiles(const std::string& type, const std::string& mountPoint)
     return !(type == "tmpfs" && isUnder(mountPoint, "/run"));
 }
 
-std::string currentDirectory()
-{
-    std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-    return cwd ? std::string(cwd.get()) : std::string("/");
-}
-
 // Makes path absolute against the working directory and removes ".", ".." and repeated "/",
 // without touching the file system.
 std::string absoluteLexical(const std::string& path)
@@ -168,15 +162,13 @@ std::string absoluteLexical(const std::string& path)
     return result.empty() ? "/" : result;
 }
 
-// Taken while static objects are made, before the program can change directory.
-const std::string& startDirectoryValue()
-{
-    static const std::string directory = currentDirectory();
-    return directory;
-}
-const bool startDirectoryCaptured = !startDirectoryValue().empty();
-
 }  // namespace
+
+std::string currentDirectory()
+{
+    std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+    return cwd ? std::string(cwd.get()) : std::string("/");
+}
 
 char32_t foldCase(char32_t code)
 {
@@ -249,11 +241,6 @@ std::string driveOf(const std::string& path)
         if (isUnder(absolute, drive) && drive.size() > best.size())
             best = drive;
     return best;
-}
-
-std::string startDirectory()
-{
-    return startDirectoryValue();
 }
 
 std::vector<std::string> subFolders(const std::string& folder)

@@ -24,7 +24,8 @@ std::string sortKeyIgnoringCase(const std::string& text);
 std::vector<std::string> mountedDrives();
 // The mount point that holds path.
 std::string driveOf(const std::string& path);
-// The working directory when the program started.
+// The working directory now, and when the program started.
+std::string currentDirectory();
 std::string startDirectory();
 
 // Sub-folders of folder (names, sorted by compareTextIgnoringCase); raises "I/O エラー (%d)"

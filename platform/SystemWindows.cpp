@@ -60,6 +60,8 @@ std::wstring fullPath(const std::wstring& path)
     return result;
 }
 
+}  // namespace
+
 std::string currentDirectory()
 {
     const DWORD length = ::GetCurrentDirectoryW(0, nullptr);
@@ -67,16 +69,6 @@ std::string currentDirectory()
     result.resize(::GetCurrentDirectoryW(length, result.data()));
     return narrowed(result);
 }
-
-// Taken while static objects are made, before the program can change directory.
-const std::string& startDirectoryValue()
-{
-    static const std::string directory = currentDirectory();
-    return directory;
-}
-const bool startDirectoryCaptured = !startDirectoryValue().empty();
-
-}  // namespace
 
 char32_t foldCase(char32_t code)
 {
@@ -159,11 +151,6 @@ std::string driveOf(const std::string& path)
         end = server == std::wstring::npos ? full.size() : full.find_first_of(L"\\/", server + 1);
     }
     return narrowed(full.substr(0, end == std::wstring::npos ? full.size() : end)) + "\\";
-}
-
-std::string startDirectory()
-{
-    return startDirectoryValue();
 }
 
 std::vector<std::string> subFolders(const std::string& folder)
