@@ -104,6 +104,14 @@ void setTransientFor(uintptr_t window, uintptr_t owner)
         replace(c, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, {static_cast<uint32_t>(owner)});
 }
 
+void clearTransientFor(uintptr_t window)
+{
+    if (xcb_connection_t* c = connection()) {
+        xcb_delete_property(c, window, XCB_ATOM_WM_TRANSIENT_FOR);
+        xcb_flush(c);
+    }
+}
+
 bool insistOnSize(uintptr_t window, int width, int height)
 {
     xcb_connection_t* c = connection();
