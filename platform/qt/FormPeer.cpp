@@ -159,8 +159,10 @@ protected:
         QWidget::changeEvent(event);
         if (event->type() == QEvent::WindowStateChange && isMinimized() && form_.visible())
             QTimer::singleShot(0, this, [this] {
-                if (isMinimized() && form_.visible())
+                if (isMinimized() && form_.visible()) {
                     setWindowState(windowState() & ~Qt::WindowMinimized);
+                    x11::requestActivation(winId());
+                }
             });
     }
 
