@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/System.h"
-#include "platform/Text.h"
+#include "platform/system/System.h"
+#include "platform/system/Text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Widgets.h"
+#include "platform/ui/Widgets.h"
 
 // Texts in order; once made sorted it keeps them in the user's locale order, case ignored.
 class TStringList {

@@ -6,7 +6,7 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit4.h"
-#include "platform/Text.h"
+#include "platform/system/Text.h"
 
 TForm2* Form2 = nullptr;
 

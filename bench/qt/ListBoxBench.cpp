@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Widgets.h"
 #include "platform/qt/Peers.h"
 #include "platform/qt/Backend.h"
 

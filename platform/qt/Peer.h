@@ -15,8 +15,8 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Widgets.h"
 #include "platform/qt/Peers.h"
 
 namespace platform::qt {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Form.h"
-#include "platform/Widgets.h"
-#include "platform/WindowsText.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Widgets.h"
+#include "platform/system/windows/Encoding.h"
 
 namespace platform::win32 {
 

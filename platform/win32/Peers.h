@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/Widgets.h"
+#include "platform/ui/Widgets.h"
 
 namespace platform::win32 {
 

@@ -1,6 +1,6 @@
-#include "platform/System.h"
+#include "platform/system/System.h"
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/System.h"
+#include "platform/system/System.h"
 
-#include "platform/Error.h"
-#include "platform/Text.h"
+#include "platform/system/Error.h"
+#include "platform/system/Text.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
-#include "platform/Application.h"
-#include "platform/Text.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Text.h"
 #include "platform/sim/SimBackend.h"
 
 // The whole program on a simulated backend; Backend may open real media devices.

@@ -4,7 +4,7 @@
 
 #include "../platform/TemporaryFolder.h"
 #include "Fixture.h"
-#include "platform/System.h"
+#include "platform/system/System.h"
 
 namespace fs = std::filesystem;
 

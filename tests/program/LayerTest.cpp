@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Error.h"
-#include "platform/Form.h"
-#include "platform/MediaPlayer.h"
-#include "platform/Timer.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Form.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Widgets.h"
 #include "platform/sim/SimBackend.h"
 
 class LayerTest : public ::testing::Test {

@@ -6,8 +6,8 @@
 #include <QWindow>
 
 #include "QtFixture.h"
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Widgets.h"
 
 using platform::BorderStyle;
 using platform::Form;

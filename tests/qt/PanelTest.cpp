@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "QtFixture.h"
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 

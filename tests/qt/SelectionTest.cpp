@@ -16,8 +16,8 @@
 #include "QtFixture.h"
 #include "Unit4.h"
 #include "Unit5.h"
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Widgets.h"
 
 // Every step is real Qt input; after each one the view must show exactly the layer's selection.
 namespace {

@@ -2,8 +2,8 @@
 
 #include <type_traits>
 
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Widgets.h"
 
 namespace platform {
 

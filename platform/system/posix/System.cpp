@@ -1,8 +1,8 @@
-#include "platform/System.h"
+#include "platform/system/System.h"
 
-#include "platform/CaseFolding.h"
-#include "platform/CommandLine.h"
-#include "platform/Error.h"
+#include "platform/system/CaseFolding.h"
+#include "platform/system/CommandLine.h"
+#include "platform/system/Error.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>

@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
-#include "Application.h"
+#include "platform/ui/Application.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
 
 #include <algorithm>
 
-#include "Application.h"
-#include "Error.h"
-#include "Widgets.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Widgets.h"
 
 namespace platform {
 

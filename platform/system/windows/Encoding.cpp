@@ -1,4 +1,4 @@
-#include "platform/WindowsText.h"
+#include "platform/system/windows/Encoding.h"
 
 #include <windows.h>
 

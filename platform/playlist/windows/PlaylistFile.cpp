@@ -1,7 +1,7 @@
-#include "platform/PlaylistFile.h"
+#include "platform/playlist/PlaylistFile.h"
 
-#include "platform/Error.h"
-#include "platform/WindowsText.h"
+#include "platform/system/Error.h"
+#include "platform/system/windows/Encoding.h"
 
 #include <windows.h>
 

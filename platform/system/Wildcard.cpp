@@ -1,6 +1,6 @@
-#include "platform/System.h"
+#include "platform/system/System.h"
 
-#include "platform/CaseFolding.h"
+#include "platform/system/CaseFolding.h"
 
 #include <string_view>
 #include <utility>

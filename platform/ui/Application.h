@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Backend.h"
-#include "Form.h"
-#include "MediaSession.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Form.h"
+#include "platform/media/MediaSession.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "MediaPlayer.h"
-#include "Timer.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/ui/Timer.h"
 
 namespace platform {
 

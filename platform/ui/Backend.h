@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "Dialogs.h"
-#include "Form.h"
-#include "Geometry.h"
-#include "MediaPlayer.h"
-#include "MediaSession.h"
-#include "Timer.h"
-#include "Widgets.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Geometry.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/media/MediaSession.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Widgets.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "Timer.h"
+#include "platform/ui/Timer.h"
 
-#include "Application.h"
+#include "platform/ui/Application.h"
 
 namespace platform {
 

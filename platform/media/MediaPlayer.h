@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Geometry.h"
+#include "platform/ui/Geometry.h"
 
 namespace platform {
 

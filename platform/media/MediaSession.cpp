@@ -1,10 +1,10 @@
-#include "MediaSession.h"
+#include "platform/media/MediaSession.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Application.h"
-#include "Text.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Text.h"
 
 namespace platform {
 

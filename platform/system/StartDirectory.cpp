@@ -1,4 +1,4 @@
-#include "System.h"
+#include "platform/system/System.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Widgets.h"
+#include "platform/ui/Widgets.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "Widgets.h"
+#include "platform/ui/Widgets.h"
 
 #include <algorithm>
 
-#include "Application.h"
-#include "Error.h"
-#include "System.h"
-#include "Text.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Error.h"
+#include "platform/system/System.h"
+#include "platform/system/Text.h"
 
 namespace platform {
 

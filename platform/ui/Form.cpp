@@ -1,6 +1,6 @@
-#include "Form.h"
+#include "platform/ui/Form.h"
 
-#include "Application.h"
+#include "platform/ui/Application.h"
 
 namespace platform {
 
