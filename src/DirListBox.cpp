@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/system/System.h"
-#include "platform/system/Text.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/LocaleOrder.h"
+#include "platform/system/Path.h"
 
 namespace {
 

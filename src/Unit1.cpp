@@ -4,8 +4,8 @@
 
 #include "Unit2.h"
 #include "Unit3.h"
+#include "platform/system/Path.h"
 #include "platform/ui/Application.h"
-#include "platform/system/Text.h"
 
 TForm1* Form1 = nullptr;
 

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/Timer.h"
-#include "platform/ui/Widgets.h"
 
 // The control panel, from which the whole program is driven.
 class TForm2 : public platform::Form {

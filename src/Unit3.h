@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Timer.h"
-#include "platform/ui/Widgets.h"
 
 // The setup dialog: FF/REW step, play size and the frame range to repeat.
 class TForm3 : public platform::Form {

@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "Unit5.h"
 #include "platform/playlist/PlaylistFile.h"
+#include "platform/playlist/PlaylistFormat.h"
 
 TForm4* Form4 = nullptr;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/ui/Application.h"
 #include "platform/system/Error.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Panel.h"
 
 namespace platform {
 

@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// Raised by media operations that need an open device.
+inline const char* const kNotOpenText = "MCI デバイスがありません";
+
 class Panel;
 
 // One opened medium, made by the backend. Positions and lengths are in the device's time

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/system/Path.h"
 #include "platform/ui/Application.h"
-#include "platform/system/Text.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/playlist/PlaylistFile.h"
+#include "platform/playlist/PlaylistFormat.h"
 
 #include "platform/system/Error.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/ui/Form.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Widget.h"
 
 class QWidget;
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/FileSystem.h"
+
 namespace platform {
 
 enum class CommandLineAction {
@@ -18,9 +20,6 @@ struct CommandLine {
     std::vector<std::string> files;  // in the order given
     std::string unknownOption;       // when refused
 };
-
-// Whether a file of that name exists (a link counts when its target does).
-bool pathExists(const std::string& path);
 
 // The program's options, read before any toolkit sees the arguments (argv without the
 // program's name). "--" ends the options: every argument after it is a file. Before it, an

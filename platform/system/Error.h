@@ -11,7 +11,4 @@ public:
     explicit Error(const std::string& text) : std::runtime_error(text) {}
 };
 
-// Raised by media operations that need an open device.
-inline const char* const kNotOpenText = "MCI デバイスがありません";
-
 }  // namespace platform

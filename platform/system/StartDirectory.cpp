@@ -1,4 +1,6 @@
-#include "platform/system/System.h"
+#include "platform/system/StartDirectory.h"
+
+#include "platform/system/FileSystem.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/system/System.h"
+#include "platform/system/Wildcard.h"
 
 #include "platform/system/CaseFolding.h"
 

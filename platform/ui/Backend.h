@@ -4,13 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/media/MediaPlayer.h"
+#include "platform/media/MediaSession.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometry.h"
-#include "platform/media/MediaPlayer.h"
-#include "platform/media/MediaSession.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Timer.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Widget.h"
 
 namespace platform {
 

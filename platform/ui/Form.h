@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Widget.h"
 
 namespace platform {
 

@@ -2,8 +2,12 @@
 
 #include <type_traits>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Lists.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Widget.h"
 
 namespace platform {
 

@@ -1,4 +1,5 @@
 #include "platform/playlist/PlaylistFile.h"
+#include "platform/playlist/PlaylistFormat.h"
 
 #include "platform/system/Error.h"
 #include "TemporaryFolder.h"

@@ -1,4 +1,5 @@
-#include "platform/system/System.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/StartDirectory.h"
 
 #include "platform/system/Error.h"
 #include "TemporaryFolder.h"

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "QtFixture.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/media/MediaPlayer.h"
 #include "platform/system/Error.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Timer.h"
-#include "platform/ui/Widgets.h"
 
 namespace {
 

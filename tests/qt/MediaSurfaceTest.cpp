@@ -5,10 +5,10 @@
 #include <string>
 
 #include "QtFixture.h"
+#include "platform/media/MediaPlayer.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Form.h"
-#include "platform/media/MediaPlayer.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Panel.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 
 #include "QtFixture.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Widget.h"
 
 namespace {
 

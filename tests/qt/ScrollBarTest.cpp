@@ -9,7 +9,7 @@
 
 #include "QtFixture.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/ScrollBar.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "platform/playlist/PlaylistFile.h"
 
+#include "platform/playlist/PlaylistFormat.h"
+
 #include "platform/system/Error.h"
 #include "platform/system/windows/Encoding.h"
 

@@ -1,8 +1,8 @@
-#include "platform/system/System.h"
+#include "platform/system/FileSystem.h"
 
-#include "platform/system/CaseFolding.h"
-#include "platform/system/CommandLine.h"
 #include "platform/system/Error.h"
+#include "platform/system/LocaleOrder.h"
+#include "platform/system/Wildcard.h"
 #include "platform/system/windows/Encoding.h"
 
 #include <windows.h>
@@ -70,26 +70,6 @@ std::string currentDirectory()
     return narrowed(result);
 }
 
-char32_t foldCase(char32_t code)
-{
-    wchar_t units[2];
-    int size = 1;
-    if (code >= 0x10000) {
-        units[0] = static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
-        units[1] = static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-        size = 2;
-    } else {
-        units[0] = static_cast<wchar_t>(code);
-    }
-    wchar_t lower[2];
-    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, units, size, lower, size, nullptr, nullptr, 0) !=
-        size)
-        return code;
-    if (size == 2)
-        return 0x10000 + ((static_cast<char32_t>(lower[0]) - 0xD800) << 10) + (static_cast<char32_t>(lower[1]) - 0xDC00);
-    return lower[0];
-}
-
 std::vector<std::string> searchDirectory(const std::string& folder, const std::string& mask)
 {
     std::vector<std::string> names;
@@ -99,32 +79,6 @@ std::vector<std::string> searchDirectory(const std::string& folder, const std::s
             names.push_back(name);
     });
     return names;
-}
-
-int compareTextIgnoringCase(const std::string& a, const std::string& b)
-{
-    const std::wstring wideA = widened(a);
-    const std::wstring wideB = widened(b);
-    const int result = ::CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, wideA.data(),
-                                         static_cast<int>(wideA.size()), wideB.data(), static_cast<int>(wideB.size()),
-                                         nullptr, nullptr, 0);
-    return result == 0 ? 0 : result - CSTR_EQUAL;
-}
-
-std::string sortKeyIgnoringCase(const std::string& text)
-{
-    const std::wstring wide = widened(text);
-    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
-    const int size = static_cast<int>(wide.size());
-    const int length = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, wide.data(), size, nullptr, 0, nullptr, nullptr, 0);
-    std::string key(static_cast<size_t>(std::max(length, 1)), '\0');
-    if (length > 0)
-        ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, wide.data(), size, reinterpret_cast<LPWSTR>(key.data()),
-                        length, nullptr, nullptr, 0);
-    // The key ends in its one zero byte, so the text's bytes only decide between texts the
-    // comparison holds equal.
-    key.back() = '\0';
-    return key + text;
 }
 
 std::vector<std::string> mountedDrives()
