@@ -21,4 +21,11 @@ struct WindowStyle {
 // caption without buttons, the dialog a fixed frame without caption buttons.
 WindowStyle windowStyle(BorderStyle border);
 
+// The window a dialog opened now belongs to: the innermost modal form, else the program's
+// active window; nullptr when there is neither.
+HWND dialogOwner();
+// Gives back the input that the modal loop of the form in window modal took from the other
+// windows; called before the form hides, so that Windows activates the window that opened it.
+void enableWindowsUnder(HWND modal);
+
 }  // namespace platform::win32
