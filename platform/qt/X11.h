@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "platform/Geometry.h"
+#include "platform/ui/Geometry.h"
 
 namespace platform::qt::x11 {
 
