@@ -4,8 +4,8 @@
 // usage: playlist_saver PATH TAG ENTRIES
 
 #include "GeneratedPlaylist.h"
-#include "platform/Error.h"
-#include "platform/PlaylistFile.h"
+#include "platform/system/Error.h"
+#include "platform/playlist/PlaylistFile.h"
 
 #include <cstdio>
 #include <cstdlib>
