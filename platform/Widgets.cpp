@@ -112,6 +112,11 @@ void Widget::setFocus()
     notify(Property::Focus);
 }
 
+bool Widget::takesInput() const
+{
+    return Application::instance().takesInput(*this);
+}
+
 void Widget::setAccessibleName(const std::string& name)
 {
     accessibleName_ = name;
@@ -142,7 +147,7 @@ Button::Button(Widget* parent, int left, int top, int width, int height, const s
 
 void Button::userClick()
 {
-    if (enabled())
+    if (enabled() && takesInput())
         dispatch(onClick);
 }
 
@@ -182,6 +187,8 @@ Edit::Edit(Widget* parent, int left, int top, int width, int height, const std::
 
 void Edit::userSetText(const std::string& t)
 {
+    if (!takesInput())
+        return;
     dispatch([this, t] { setText(t); });
 }
 
@@ -209,7 +216,7 @@ void CheckBox::setChecked(bool v)
 
 void CheckBox::userClick()
 {
-    if (enabled())
+    if (enabled() && takesInput())
         setChecked(!checked_);
 }
 
@@ -237,7 +244,7 @@ void RadioButton::setChecked(bool v)
 
 void RadioButton::userClick()
 {
-    if (enabled())
+    if (enabled() && takesInput())
         setChecked(true);
 }
 
@@ -314,13 +321,14 @@ void ListBox::setItemIndex(int index)
 
 void ListBox::userSelect(int index)
 {
-    if (index >= 0 && index < count())
+    if (index >= 0 && index < count() && takesInput())
         dispatch([this, index] { setItemIndex(index); });
 }
 
 void ListBox::userDoubleClick()
 {
-    dispatch(onDblClick);
+    if (takesInput())
+        dispatch(onDblClick);
 }
 
 // ComboBox
@@ -336,12 +344,13 @@ ComboBox::ComboBox(Widget* parent, int left, int top, int width, int height, int
 
 void ComboBox::userSetText(const std::string& t)
 {
-    setText(t);
+    if (takesInput())
+        setText(t);
 }
 
 void ComboBox::userSelect(int index)
 {
-    if (index >= 0 && index < static_cast<int>(items_.size()))
+    if (index >= 0 && index < static_cast<int>(items_.size()) && takesInput())
         setText(items_[static_cast<size_t>(index)]);
 }
 
@@ -367,7 +376,7 @@ bool Panel::inside(int x, int y) const
 
 void Panel::userMouseDown(MouseButton button, int x, int y)
 {
-    if (!inside(x, y))
+    if (!inside(x, y) || !takesInput())
         return;
     if (button == MouseButton::Left)
         leftCaptured_ = true;
@@ -377,7 +386,7 @@ void Panel::userMouseDown(MouseButton button, int x, int y)
 
 void Panel::userMouseMove(int x, int y)
 {
-    if ((leftCaptured_ || inside(x, y)) && onMouseMove)
+    if ((leftCaptured_ || inside(x, y)) && onMouseMove && takesInput())
         dispatch([this, x, y] { onMouseMove(x, y); });
 }
 
@@ -386,7 +395,7 @@ void Panel::userMouseUp(MouseButton button, int x, int y)
     const bool delivered = (leftCaptured_ && button == MouseButton::Left) || inside(x, y);
     if (button == MouseButton::Left)
         leftCaptured_ = false;
-    if (delivered && onMouseUp)
+    if (delivered && onMouseUp && takesInput())
         dispatch([this, button, x, y] { onMouseUp(button, x, y); });
 }
 
@@ -436,6 +445,8 @@ void ScrollBar::setPageStep(int32_t v)
 
 void ScrollBar::userMoveTo(int64_t v)
 {
+    if (!takesInput())
+        return;
     const auto clamped = static_cast<int32_t>(std::clamp<int64_t>(v, min_, max_));
     dispatch([this, clamped] { setPosition(clamped); });
 }
@@ -475,7 +486,7 @@ void DriveList::setDrive(const std::string& mountPoint)
 
 void DriveList::userSelect(int index)
 {
-    if (index < 0 || index >= static_cast<int>(drives_.size()))
+    if (index < 0 || index >= static_cast<int>(drives_.size()) || !takesInput())
         return;
     itemIndex_ = index;
     notify(Property::ItemIndex);
@@ -523,7 +534,8 @@ void DirectoryList::setDirectory(const std::string& path)
 
 void DirectoryList::userSelect(int entryIndex)
 {
-    if (entryIndex < 0 || entryIndex >= static_cast<int>(entries_.size()) || entryIndex == itemIndex_)
+    if (entryIndex < 0 || entryIndex >= static_cast<int>(entries_.size()) || entryIndex == itemIndex_
+        || !takesInput())
         return;
     itemIndex_ = entryIndex;
     notify(Property::ItemIndex);
@@ -531,7 +543,7 @@ void DirectoryList::userSelect(int entryIndex)
 
 void DirectoryList::userOpen(int entryIndex)
 {
-    if (entryIndex < 0 || entryIndex >= static_cast<int>(entries_.size()))
+    if (entryIndex < 0 || entryIndex >= static_cast<int>(entries_.size()) || !takesInput())
         return;
     const std::string path = entries_[static_cast<size_t>(entryIndex)].path;
     dispatch([this, path] { setDirectory(path); });
