@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 #include "platform/mci/MciDevice.h"
 #include "platform/win32/MediaKeys.h"
 #include "platform/win32/Navigation.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Backend.h"
+#include "platform/ui/Backend.h"
 
 namespace platform::win32 {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/MediaKeys.h"
 

@@ -18,14 +18,17 @@
 #include <memory>
 #include <string>
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Form.h"
-#include "platform/MediaPlayer.h"
-#include "platform/MediaSession.h"
-#include "platform/Timer.h"
-#include "platform/Widgets.h"
-#include "platform/WindowsText.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/media/MediaSession.h"
+#include "platform/system/windows/Encoding.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Widget.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/Peer.h"
 
