@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "../platform/TemporaryFolder.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/MediaSession.h"
 #include "platform/system/windows/Encoding.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Lists.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Timer.h"
@@ -523,6 +525,27 @@ TEST_F(Win32Test, NoDropAndNoKeyActsOnAFormUnderAModalOne)
     EXPECT_TRUE(dropped.empty()) << "a drop on the panel under the editor";
     EXPECT_EQ(stops, 0) << "a key on the panel under the editor";
     EXPECT_EQ(droppedOnEditor, std::vector<std::string>{"C:\\b.avi"}) << "the editor takes its own drops";
+}
+
+// The keyboard in the folder box: the arrows highlight a folder, Enter opens it as a
+// double-click does.
+TEST_F(Win32Test, EnterInTheFolderBoxOpensTheHighlightedFolder)
+{
+    const TemporaryFolder temporary;
+    ASSERT_TRUE(::CreateDirectoryW(platform::widened(temporary.path() + "\\動画").c_str(), nullptr));
+    platform::Form picker(BorderStyle::Dialog, 299, 236, "読込むフォルダを選択してください");
+    platform::DirectoryList folders(&picker, 6, 24, 286, 178, 16);
+    folders.setDirectory(temporary.path());
+    picker.show();
+    ::SetFocus(windowOf(folders));
+    const int current = folders.itemIndex();
+    ASSERT_EQ(folders.entries().back().name, "動画");
+    ::PostMessageW(windowOf(folders), WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageW(windowOf(folders), WM_KEYDOWN, VK_RETURN, 0);
+    runUntil(*backend, [&] { return folders.directory() != temporary.path(); });
+    EXPECT_EQ(folders.directory(), temporary.path() + "\\動画");
+    EXPECT_NE(folders.itemIndex(), current);
+    EXPECT_TRUE(folders.entries().back().current) << "the opened folder is the current one";
 }
 
 POINT centreOf(HWND window)
