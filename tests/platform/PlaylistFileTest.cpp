@@ -648,29 +648,53 @@ TEST(PlaylistFileKill, ASaveKilledAnywhereLeavesTheOldOrTheNewList)
         const auto span = std::chrono::steady_clock::now() - start;
         ASSERT_EQ(readBytes(readPath), newBytes);
 
+        const bool inPlace = std::string_view(c.name) != "one name";
         std::map<std::string, int> found;
         for (size_t kill = 0; kill < kills; ++kill) {
             writeBytes(path, oldBytes);  // in place: the hard link stays
             const pid_t saver = startSaver(path, "new", newEntries.size(), c.unprivileged);
             ASSERT_GT(saver, 0);
-            std::this_thread::sleep_for(span * std::uniform_real_distribution<double>(0, 1.1)(random));
+            const auto journalNamed = [&] {
+                return !journalsIn(folder).empty() || !journalsIn(shared / "state/kinemo").empty();
+            };
+            // Of the kills of a save in place, one in three comes as soon as its journal is named
+            // (the overwrite starts then) and one as soon as the file grows (the overwrite runs):
+            // the read must complete the save from the journal.
+            const char* const points[] = {"at random", "at the journal", "in the overwrite"};
+            const char* const point = points[inPlace ? kill % 3 : 0];
+            const auto until = [saver](const auto& condition) {
+                while (!condition() && ::waitpid(saver, nullptr, WNOHANG) == 0)
+                    std::this_thread::yield();
+            };
+            if (point == points[1]) {
+                until(journalNamed);
+            } else if (point == points[2]) {
+                until([&] { return statusOf(path).st_size > static_cast<off_t>(oldBytes.size()); });
+            } else {
+                std::this_thread::sleep_for(span * std::uniform_real_distribution<double>(0, 1.1)(random));
+            }
             ::kill(saver, SIGKILL);
             endOf(saver);
 
             const std::string left = stateOf(readBytes(path), oldBytes, newBytes);
-            const bool journal = !journalsIn(folder).empty() || !journalsIn(shared / "state/kinemo").empty();
+            const bool journal = journalNamed();
             std::string notice;
             const Entries read = platform::readPlaylistFile(readPath, &notice);
             const std::string readAs = read == oldEntries ? "old" : read == newEntries ? "new" : "neither";
             EXPECT_NE(readAs, "neither") << "file " << left << (journal ? ", journal" : "");
             EXPECT_EQ(stateOf(readBytes(path), oldBytes, newBytes), readAs) << "the file is whole after the read";
             EXPECT_TRUE(journalsIn(folder).empty() && journalsIn(shared / "state/kinemo").empty());
-            if (left == "mixed") {
-                EXPECT_EQ(notice, "ファイル " + readPath + " の前回の保存は途中で止まっていたため、その保存を完了しました");
-            } else if (left == "new") {
+            if (journal) {
+                EXPECT_EQ(readAs, "new") << "a named journal commits the save";
+                EXPECT_EQ(notice, left == "new" ? ""
+                                                : "ファイル " + readPath +
+                                                      " の前回の保存は途中で止まっていたため、その保存を完了しました");
+            } else {
+                EXPECT_NE(left, "mixed") << "an overwrite without its journal";
                 EXPECT_EQ(notice, "");
             }
-            ++found["file " + left + (journal ? " with journal" : "") + ", read " + readAs];
+            ++found[std::string(point) + ": file " + left +
+                    (journal ? " with journal" : "") + ", read " + readAs];
         }
         std::cout << c.name << ", " << kills << " kills of a save of " << newBytes.size() << " bytes (a whole save "
                   << std::chrono::duration_cast<std::chrono::milliseconds>(span).count() << " ms):\n";
