@@ -36,7 +36,9 @@ env -u DISPLAY pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit 
     -L "module-native-protocol-unix socket=$work/sound auth-anonymous=1" >/dev/null 2>&1 &
 sound=$!
 export PULSE_SERVER=unix:$work/sound
-for _ in $(seq 50); do [ -S "$work/sound" ] && break; sleep 0.1; done
+source "$root/tests/e2e/wait.sh"
+sound_ready() { [ -S "$work/sound" ]; }
+wait_until 50 sound_ready || true
 
 wineboot -i >/dev/null 2>&1
 # Without a window manager a managed window stalls for seconds on every hide; the program's

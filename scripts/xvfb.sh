@@ -7,10 +7,11 @@ start_xvfb() {
     local folder=$1 size=${2:-1024x768} i
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$folder/display" 2>/dev/null &
     xvfb_pid=$!
-    for i in $(seq 100); do [ -s "$folder/display" ] && break; sleep 0.05; done
+    # Bounds of a loaded machine: a server that starts is ready long before them.
+    for i in $(seq 600); do [ -s "$folder/display" ] && break; sleep 0.05; done
     [ -s "$folder/display" ] || { echo "Xvfb did not start" >&2; return 1; }
     xvfb_display=":$(cat "$folder/display")"
-    for i in $(seq 50); do DISPLAY=$xvfb_display xprop -root >/dev/null 2>&1 && return 0; sleep 0.1; done
+    for i in $(seq 300); do DISPLAY=$xvfb_display xprop -root >/dev/null 2>&1 && return 0; sleep 0.1; done
     echo "Xvfb on $xvfb_display takes no client" >&2
     return 1
 }

@@ -13,6 +13,7 @@
 
 #include "platform/system/Error.h"
 #include "platform/mpv/MpvDevice.h"
+#include "tests/support/WaitBound.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::vector<int32_t> playToTheEnd(MediaDevice& device)
 {
     std::vector<int32_t> seen;
     device.play();
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + waitBound(10s);
     while (std::chrono::steady_clock::now() < deadline) {
         seen.push_back(device.position());
         if (seen.back() == device.length())

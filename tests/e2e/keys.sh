@@ -10,7 +10,7 @@ source "$(dirname "$0")/session.sh"
 start_player "$media/mjpeg.avi"
 wait_for 10 status_is Playing
 wait_for 5 shown mjpeg.avi
-sleep 0.5
+wait_for 3 position_past 500000
 
 # Space: Pause while playing (stopped in place), Play otherwise (on from there).
 key mjpeg.avi space
@@ -20,21 +20,25 @@ sleep 0.7
 [ "$(position_us)" = "$before" ] || fail "Space did not stop in place"
 key Kinemo space
 wait_for 3 status_is Playing
-sleep 0.7
-[ "$(position_us)" -gt "$before" ] || fail "Space did not play on"
+wait_for 3 position_past "$before" || fail "Space did not play on"
 
 # Right and Left: the position bar's line step, 100 frames (4 s at 25 fps) from where the bar
-# last showed the device, which is up to half a second behind.
+# last showed the device, which is up to half a second behind; the clip plays on meanwhile, by
+# as long as the key took.
+started=$(microseconds_now)
 before=$(position_us)
 key mjpeg.avi Right
-sleep 0.2
+wait_for 3 position_past $((before + 3000000))
 moved=$(( $(position_us) - before ))
-[ "$moved" -ge 3000000 ] && [ "$moved" -le 4700000 ] || fail "Right moved by ${moved} us"
+took=$(( $(microseconds_now) - started ))
+[ "$moved" -le $((4700000 + took)) ] || fail "Right moved by ${moved} us in ${took} us"
+started=$(microseconds_now)
 before=$(position_us)
 key Kinemo Left
-sleep 0.2
+wait_for 3 position_before $((before - 1000000))
 moved=$(( $(position_us) - before ))
-[ "$moved" -ge -4700000 ] && [ "$moved" -le -3000000 ] || fail "Left moved by ${moved} us"
+took=$(( $(microseconds_now) - started ))
+[ "$moved" -ge -4700000 ] && [ "$moved" -le $((took - 3000000)) ] || fail "Left moved by ${moved} us in ${took} us"
 
 # S: Stop closes the file and takes the video window away.
 key mjpeg.avi s
@@ -59,7 +63,7 @@ wait_for 5 hidden 開く
 
 # Ctrl+Q: Exit.
 key mjpeg.avi ctrl+q
-for _ in $(seq 50); do kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$player" 2>/dev/null && fail "Ctrl+Q did not end the program"
+player_ended() { ! kill -0 "$player" 2>/dev/null; }
+wait_for 5 player_ended || fail "Ctrl+Q did not end the program"
 player=""
 echo "keys: Space, Right, Left, S, Ctrl+L, Page Down, Page Up, Ctrl+O and Ctrl+Q do what their buttons do"

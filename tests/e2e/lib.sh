@@ -28,6 +28,9 @@ fail() {
 }
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+# wait_until TENTHS COMMAND... and picture_changes: every wait of these tests goes through them,
+# with bounds scaled for a loaded machine (KINEMO_WAIT_SCALE); new tests use them too.
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # e2e_start_x [WIDTHxHEIGHT]: an Xvfb of the test's own, ready for clients.
 e2e_start_x() {
@@ -65,17 +68,6 @@ e2e_start_kinemo() {
     "$@" >"$e2e_work/log" 2>&1 &
     kinemo_pid=$!
     e2e_pids+=("$kinemo_pid")
-}
-
-# wait_until TENTHS COMMAND...: true once COMMAND succeeds, false after TENTHS tenths of a second
-wait_until() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    "$@"
 }
 
 # The window ids of _NET_CLIENT_LIST_STACKING, bottom first.

@@ -33,19 +33,25 @@ shown Kinemo || fail "the video window went on Play after Pause"
 dbus-monitor --session "type='signal',interface='org.mpris.MediaPlayer2.Player',member='Seeked'" \
     >"$work/seeked" 2>/dev/null &
 helpers=$!
-sleep 0.3
+# The monitor listens once the bus has made it one (it then loses its own name).
+monitoring() { grep -q 'member=NameLost' "$work/seeked"; }
+wait_for 3 monitoring
+told() { [ "$(grep -c 'member=Seeked' "$work/seeked")" -eq "$1" ]; }
+# The clip plays on meanwhile, by as long as the call and the check took.
+started=$(microseconds_now)
 before=$(position_us)
 mpris Seek 3000000
-sleep 0.3
+wait_for 3 told 1
 moved=$(( $(position_us) - before ))
-[ "$moved" -ge 2000000 ] && [ "$moved" -le 3800000 ] || fail "Seek 3 s moved by ${moved} us"
+took=$(( $(microseconds_now) - started ))
+[ "$moved" -ge 2000000 ] && [ "$moved" -le $((3800000 + took)) ] || fail "Seek 3 s moved by ${moved} us in ${took} us"
 track=$(mpris_get Metadata | grep -oE "objectpath '[^']+'" | cut -d"'" -f2)
+started=$(microseconds_now)
 mpris SetPosition "$track" 1000000
-sleep 0.3
-at=$(position_us)
-[ "$at" -ge 1000000 ] && [ "$at" -le 1600000 ] || fail "SetPosition 1 s went to ${at} us"
-told() { [ "$(grep -c 'member=Seeked' "$work/seeked")" -eq "$1" ]; }
 wait_for 3 told 2
+at=$(position_us)
+took=$(( $(microseconds_now) - started ))
+[ "$at" -ge 1000000 ] && [ "$at" -le $((1600000 + took)) ] || fail "SetPosition 1 s went to ${at} us in ${took} us"
 
 # Next with a single file: nothing to move to, as with the button.
 mpris Next

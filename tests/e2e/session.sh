@@ -14,6 +14,7 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 start_xvfb "$work"
 server=$xvfb_pid
 export DISPLAY=$xvfb_display
@@ -55,13 +56,12 @@ shown() {
     [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"
 }
 
-# wait_for SECONDS COMMAND...: until the command succeeds, or fails the test
+# wait_for SECONDS COMMAND...: until the command succeeds, or fails the test (SECONDS as
+# wait_until scales them)
 wait_for() {
     local seconds=$1
     shift
-    local tries=$((seconds * 10))
-    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-    fail "waited ${seconds}s for: $*"
+    wait_until $((seconds * 10)) "$@" || fail "waited ${seconds}s (times $wait_scale) for: $*"
 }
 
 # point_in TITLE DX DY: screen coordinates "X Y" of a point of that window
@@ -112,6 +112,20 @@ position_us() {
     mpris_get Position | sed -E 's/.*int64 (-?[0-9]+).*/\1/'
 }
 
+# position_past US: the device is past that position
+position_past() {
+    [ "$(position_us)" -gt "$1" ]
+}
+
+# position_before US: the device is before that position
+position_before() {
+    [ "$(position_us)" -lt "$1" ]
+}
+
+microseconds_now() {
+    echo $(($(date +%s%N) / 1000))
+}
+
 # click TITLE DX DY: a left click at that point of the window
 click() {
     # shellcheck disable=SC2046
@@ -139,7 +153,6 @@ make_playlist() {
     key "$panel" ctrl+l
     wait_for 5 shown 再生リスト作成
     drop 再生リスト作成 100 100 "$@"
-    sleep 0.3
     click 再生リスト作成 180 272
     wait_for 5 hidden 再生リスト作成
 }

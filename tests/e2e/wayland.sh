@@ -42,13 +42,9 @@ video_window() {
 }
 wait_until 100 video_window >/dev/null || fail "no 1024x768 video window on XWayland"
 id=$(video_window)
-sleep 0.5
-import -window "$id" "$e2e_work/first.png"
-sleep 1
-import -window "$id" "$e2e_work/second.png"
-bright=$(brightness first)
-changed=$(differing first second)
+window_shot() { import -window "$id" "$1"; }
+picture_changes window_shot "$e2e_work" || fail "the picture does not change"
+bright=$(convert "$e2e_work/later-picture.png" -format '%[fx:mean]' info:)
 awk -v b="$bright" 'BEGIN { exit !(b > 0.2) }' || fail "no picture: mean brightness $bright"
-[ "$changed" -gt 1000 ] || fail "the picture does not change: $changed pixels differ"
 kill -0 "$kinemo_pid" || fail "the player has ended"
 echo "wayland: runs on XWayland when asked for Wayland and shows the picture; without X it says so and fails at start"

@@ -106,29 +106,32 @@ IFS='x+' read -r fw fh fx fy <<<"$(frame "$panel")"
 [ $((fy + fh)) -le 768 ] || fail "panel frame ${fw}x$fh+$fx+$fy reaches below the work area"
 echo "  $wm: panel frame ${fw}x$fh+$fx+$fy, extents $l $r $t $b"
 
-above "$panel" "$video" || fail "panel below the full-size video window: $(stacking | tr '\n' ' ')"
+wait_until 30 above "$panel" "$video" || fail "panel below the full-size video window: $(stacking | tr '\n' ' ')"
 screenshot playing
 panel_seen playing
 xdotool mousemove 500 300 click 1
-settle
-above "$panel" "$video" || fail "panel below the video window after a click on the picture"
+wait_until 30 above "$panel" "$video" || fail "panel below the video window after a click on the picture"
 screenshot clicked
 panel_seen clicked
 
 # The panel answers clicks: Pause stands the picture still, Play moves it again.
+picture_still() {
+    screenshot paused-1
+    sleep 0.6
+    screenshot paused-2
+    crop paused-1 600x400+200+100 still-1
+    crop paused-2 600x400+200+100 still-2
+    [ "$(differing still-1 still-2)" -lt 100 ]
+}
+picture_moved_on() {
+    screenshot resumed
+    crop resumed 600x400+200+100 moving
+    [ "$(differing still-2 moving)" -gt 1000 ]
+}
 click_at "$panel" 27 8
-sleep 0.5
-screenshot paused-1
-sleep 0.6
-screenshot paused-2
-crop paused-1 600x400+200+100 still-1
-crop paused-2 600x400+200+100 still-2
-[ "$(differing still-1 still-2)" -lt 100 ] || fail "Pause on the panel did not stop the picture"
+wait_until 30 picture_still || fail "Pause on the panel did not stop the picture"
 click_at "$panel" 44 8
-sleep 0.8
-screenshot resumed
-crop resumed 600x400+200+100 moving
-[ "$(differing still-2 moving)" -gt 1000 ] || fail "Play on the panel did not move the picture on"
+wait_until 30 picture_moved_on || fail "Play on the panel did not move the picture on"
 
 point_at "$panel" 11 49
 xdotool mousemove_relative 0 -41
@@ -176,8 +179,7 @@ xdotool mousemove 500 300 mousedown 3 sleep 0.2 mousemove 20 20 sleep 0.2 mouseu
 wait_until 20 geometry_is "$video" 1024x768+150+140 ||
     fail "right-button drag after a release outside: $(geometry "$video"), 1024x768+150+140 wanted"
 xdotool click 1
-settle
-above "$panel" "$video" || fail "panel below the video window after the drags"
+wait_until 30 above "$panel" "$video" || fail "panel below the video window after the drags"
 
 # new_dialog: the file dialog that just opened
 new_dialog() {
@@ -207,8 +209,7 @@ message_above() {
     local box
     box=$(client Kinemo DIALOG)
     wait_until 20 viewable "$box" || fail "message box over $2 not mapped"
-    settle
-    above "$box" "$1" || fail "message box below $2: $(stacking | tr '\n' ' ')"
+    wait_until 30 above "$box" "$1" || fail "message box below $2: $(stacking | tr '\n' ' ')"
     xprop -id "$box" WM_TRANSIENT_FOR | grep -q "$1" || fail "message box not owned by $2"
     screenshot "message-over-$2"
     xdotool windowactivate --sync "$box" 2>/dev/null || true
@@ -221,7 +222,7 @@ click_at "$panel" 67 24
 wait_until 30 client 再生リスト作成 >/dev/null || fail "no playlist editor"
 editor=$(client 再生リスト作成)
 wait_until 20 viewable "$editor" || fail "playlist editor not mapped"
-above "$editor" "$panel" || fail "playlist editor below the panel"
+wait_until 30 above "$editor" "$panel" || fail "playlist editor below the panel"
 known=" $(stacking | tr '\n' ' ') "
 click_at "$editor" 132 263
 choose_file "$e2e_work/missing.vfl"

@@ -2,6 +2,7 @@
 """Drops files on the window at a screen point through the X drag-and-drop protocol (XDND),
 as a file manager does. usage: xdnd-drop.py X Y PATH...
 Exits 0 when the target took the drop, 1 when it refused or did not answer."""
+import os
 import pathlib
 import sys
 import time
@@ -55,7 +56,8 @@ def main():
     send(d, target, source, "XdndPosition", [0, (x << 16) | y, X.CurrentTime, copy])
 
     status, finished = atom(d, "XdndStatus"), atom(d, "XdndFinished")
-    deadline = time.monotonic() + 5
+    # The bound of an idle machine, scaled for a loaded one as the shell tests' waits are.
+    deadline = time.monotonic() + 5 * float(os.environ.get("KINEMO_WAIT_SCALE", "10"))
     dropped = False
     while time.monotonic() < deadline:
         if not d.pending_events():

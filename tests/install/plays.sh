@@ -12,6 +12,7 @@ server=""
 trap 'kill $player $server 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
 source "$(dirname "$0")/../../scripts/xvfb.sh"
+source "$(dirname "$0")/../e2e/wait.sh"
 start_xvfb "$work" 640x480
 server=$xvfb_pid
 export DISPLAY=$xvfb_display
@@ -33,19 +34,15 @@ geometry() {
         grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1 || true
 }
 
-for _ in $(seq 200); do
-    [ -n "$(geometry "$name")" ] && [ "$(geometry Kinemo)" = "640x480+0+0" ] && break
+windows_up() {
     kill -0 "$player" 2>/dev/null || fail "the player has ended"
-    sleep 0.1
-done
+    [ -n "$(geometry "$name")" ] && [ "$(geometry Kinemo)" = "640x480+0+0" ]
+}
+wait_until 200 windows_up || true
 [ -n "$(geometry "$name")" ] || fail "no control panel captioned $name"
 [ "$(geometry Kinemo)" = "640x480+0+0" ] || fail "video window: $(geometry Kinemo)"
 
-sleep 0.5
-import -window root "$work/first.png"
-sleep 1
-import -window root "$work/second.png"
-changed=$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)
-[ "${changed%%.*}" -gt 1000 ] || fail "the picture does not change: $changed pixels differ"
+screen_shot() { import -window root "$1"; }
+picture_changes screen_shot "$work" || fail "the picture does not change"
 kill -0 "$player" 2>/dev/null || fail "the player has ended"
 echo "plays: $name"

@@ -1,4 +1,5 @@
 #include "platform/mci/MciDevice.h"
+#include "tests/support/WaitBound.h"
 
 #include "platform/system/Error.h"
 
@@ -27,7 +28,7 @@ std::string media(const std::string& name)
 // Polls condition for up to timeout, pumping this thread's messages meanwhile.
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+    const auto end = std::chrono::steady_clock::now() + waitBound(timeout);
     while (std::chrono::steady_clock::now() < end) {
         MSG message;
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))

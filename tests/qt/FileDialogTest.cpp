@@ -13,6 +13,7 @@
 
 #include "QtFixture.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/support/WaitBound.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ protected:
     {
         auto* model = shown.findChild<QFileSystemModel*>();
         const QModelIndex dir = model->index(folder.path());
-        const bool complete = QTest::qWaitFor([&] { return model->rowCount(dir) >= atLeast; }, 5000);
+        const bool complete = QTest::qWaitFor([&] { return model->rowCount(dir) >= atLeast; }, waitBound(std::chrono::milliseconds(5000)).count());
         EXPECT_TRUE(complete) << "fewer names listed than expected";
         QStringList names;
         for (int row = 0; row < model->rowCount(dir); ++row)
@@ -61,12 +62,12 @@ protected:
     {
         auto* edit = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(edit, nullptr);
-        const bool showsLast = QTest::qWaitFor([&] { return edit->text() == QLatin1String(last); }, 5000);
+        const bool showsLast = QTest::qWaitFor([&] { return edit->text() == QLatin1String(last); }, waitBound(std::chrono::milliseconds(5000)).count());
         EXPECT_TRUE(showsLast) << edit->text().toStdString();
         // The dialog fills the name in again when it has read the folder; the user types after that.
         auto* model = shown.findChild<QFileSystemModel*>();
         const bool read =
-            QTest::qWaitFor([&] { return !model->canFetchMore(model->index(shown.directory().path())); }, 5000);
+            QTest::qWaitFor([&] { return !model->canFetchMore(model->index(shown.directory().path())); }, waitBound(std::chrono::milliseconds(5000)).count());
         EXPECT_TRUE(read) << "the folder was not read";
         QTest::qWait(300);
         edit->clear();

@@ -10,6 +10,7 @@
 #include "QtFixture.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ScrollBar.h"
+#include "tests/support/WaitBound.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(ScrollBarTest, HeldTroughStopsUnderThePointer)
         seen.clear();
         const auto pointAt = [&](double share) { return QPoint(static_cast<int>(q->width() * share), q->height() / 2); };
         const auto waitUntilUnder = [&](QPoint pointer) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return rectOf(QStyle::SC_ScrollBarSlider).contains(pointer); }, 10000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return rectOf(QStyle::SC_ScrollBarSlider).contains(pointer); }, waitBound(std::chrono::milliseconds(10000)).count()))
                 << c.name << ": the thumb reached the pointer";
             const size_t stopped = seen.size();
             QTest::qWait(300);  // six repeats' time

@@ -30,7 +30,9 @@ unzip -p "$zip" Kinemo/kinemo.exe | cmp -s - "$(unix "$folder\\kinemo.exe")" || 
 
 # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
 wine "$(unix "$folder\\uninstall.exe")" /S
-for _ in $(seq 300); do [ -e "$(unix "$folder")" ] || break; sleep 0.1; done
+source "$(dirname "$0")/../e2e/wait.sh"
+removed() { [ ! -e "$(unix "$folder")" ]; }
+wait_until 300 removed || true
 [ ! -e "$(unix "$folder")" ] || fail "left behind: $(ls "$(unix "$folder")")"
 [ ! -e "$(unix "$shortcut")" ] || fail "Start-menu entry left behind"
 ! registry 'HKLM\Software\Classes\Applications\kinemo.exe' >/dev/null || fail "registration left behind"

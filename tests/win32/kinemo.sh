@@ -45,12 +45,9 @@ geometry() {
     [ -n "$id" ] || return 0
     xwininfo -root -children 2>/dev/null | grep -F "$id " | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1
 }
-waitFor() {  # waitFor TENTHS COMMAND...: until COMMAND succeeds
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
-    "$@"
-}
+# waitFor TENTHS COMMAND...: until COMMAND succeeds, within a bound scaled for a loaded machine
+source "$(dirname "$0")/../e2e/wait.sh"
+waitFor() { wait_until "$@"; }
 isGeometry() { [ "$(geometry "$1")" = "$2" ]; }
 isShown() { [ -n "$(window "$1")" ]; }
 isHidden() { [ -z "$(window "$1")" ]; }
@@ -82,15 +79,12 @@ hint() {
     xwininfo -id "$(echo "$top" | awk '{print $1}')" | grep -q 'IsViewable' || return 0
     echo "$top" | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1
 }
+screenShot() { import -window root "$1"; }
 pictureChanges() {
-    shot first
-    sleep 1
-    shot second
-    local brightness changed
-    brightness=$(convert "$work/first.png" -crop 900x600+100+0 -format '%[fx:mean]' info:)
-    changed=$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)
+    picture_changes screenShot "$work" || fail "the picture does not change"
+    local brightness
+    brightness=$(convert "$work/later-picture.png" -crop 900x600+100+0 -format '%[fx:mean]' info:)
     awk -v b="$brightness" 'BEGIN { exit !(b > 0.2) }' || fail "no picture: mean brightness $brightness"
-    [ "${changed%%.*}" -gt 1000 ] || fail "the picture does not change: $changed pixels differ"
 }
 
 # The title shows for a second from start-up.
@@ -100,7 +94,6 @@ waitFor 100 isShown "$clip" || fail "no control panel: $(xwininfo -root -childre
 panel=$(geometry "$clip")
 [[ "$panel" == *+14+693 ]] || fail "control panel: $panel"
 waitFor 50 isGeometry Kinemo 1024x768+0+0 || fail "video window: $(geometry Kinemo)"
-sleep 0.3
 pictureChanges
 
 # The pointer resting on Stop (the "□" button at 3,0 of the panel, 16x16) shows its hint near
@@ -132,13 +125,15 @@ click "$(window "$clip")" $((left + 67)) $((top + 8))
 waitFor 50 isShown KinemoSetup || fail "no setup dialog"
 read -r setupLeft setupTop < <(frame KinemoSetup 283 141)
 read -r setupWidth setupHeight setupX setupY < <(geometry KinemoSetup | tr 'x+' '  ')
-sleep 0.3
-shot setup
-inside=$(convert "$work/setup.png" -crop "10x40+$((setupX + setupLeft + 6))+$((setupY + setupTop + 60))" -format '%[fx:mean]' info:)
-awk -v m="$inside" 'BEGIN { exit !(m > 0.5) }' || fail "the size frame's inside is dark: $inside"
-total=$(convert "$work/setup.png" -crop "12x12+$((setupX + setupLeft + 238))+$((setupY + setupTop + 96))" -threshold 50% \
-    -negate -format '%[fx:mean*w*h]' info:)
-awk -v d="$total" 'BEGIN { exit !(d >= 5) }' || fail "the frame total is cut short: $total dark pixels beyond the label's designed width"
+# Once the dialog is drawn: its size frame's inside light, the total's last digit dark.
+setupDrawn() {
+    shot setup
+    inside=$(convert "$work/setup.png" -crop "10x40+$((setupX + setupLeft + 6))+$((setupY + setupTop + 60))" -format '%[fx:mean]' info:)
+    total=$(convert "$work/setup.png" -crop "12x12+$((setupX + setupLeft + 238))+$((setupY + setupTop + 96))" -threshold 50% \
+        -negate -format '%[fx:mean*w*h]' info:)
+    awk -v m="$inside" -v d="$total" 'BEGIN { exit !(m > 0.5 && d >= 5) }'
+}
+waitFor 30 setupDrawn || fail "the size frame's inside is dark ($inside) or the frame total is cut short ($total dark pixels beyond the label's designed width)"
 click "$(window KinemoSetup)" $((setupLeft + 236)) $((setupTop + 124))
 waitFor 30 isHidden KinemoSetup || fail "OK left the setup dialog up"
 
@@ -149,7 +144,6 @@ waitFor 30 isHidden Kinemo || fail "Stop left the video window up"
 # The keyboard's media keys: Play plays the clip again, Stop stops it.
 xdotool key XF86AudioPlay
 waitFor 50 isGeometry Kinemo 1024x768+0+0 || fail "the Play key shows no video window: $(geometry Kinemo)"
-sleep 0.3
 pictureChanges
 xdotool key XF86AudioStop
 waitFor 30 isHidden Kinemo || fail "the Stop key left the video window up"
@@ -167,10 +161,12 @@ xdotool key --delay 50 Tab Tab Tab Tab Tab Tab space
 # The open dialog: a window more.
 dialogUp() { [ "$(xwininfo -root -children | grep -cF '("kinemo.exe"')" -gt "$before" ]; }
 waitFor 30 dialogUp || fail "Tab and Space on 読込 brought up no open dialog: $(xwininfo -root -children | grep kinemo.exe)"
-sleep 0.5
+keyboardLeft() { ! hasKeyboard "$1"; }
+waitFor 30 keyboardLeft "$editor" || fail "the open dialog has no keyboard"
 xdotool type --delay 20 "$(windows "$work/list.VFL")"
 xdotool key Return
-sleep 1
+dialogGone() { ! dialogUp; }
+waitFor 30 dialogGone || fail "the open dialog stays"
 # OK (160,256, 41x32) takes the first entry; Play (36,0) plays it.
 click "$editor" $((editorLeft + 180)) $((editorTop + 272))
 waitFor 30 isHidden 再生リスト作成 || fail "the playlist editor stays"
