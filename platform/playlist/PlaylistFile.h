@@ -17,11 +17,12 @@ constexpr size_t kPlaylistFileLimit = size_t{64} << 20;
 std::vector<std::string> readPlaylistFile(const std::string& path, std::string* notice = nullptr);
 
 // Replaces the file's content; a failed save leaves the old file whole, and a save cut off at any
-// point leaves the old or the new list. Links are followed (a dangling one gets its file), the
-// old file's mode stays and its owner where the process may set it. Normally a new file is
-// written beside the old one and renamed over it; a file with hard links, one in a folder this
-// process can't write, or one whose owner a new file couldn't keep is written in place after a
-// journal of its old and new bytes, which the next read or save completes the save from.
+// point leaves the old or the new list. Normally a new file is written beside the old one and
+// renamed over it. On Linux links are followed (a dangling one gets its file), the old file's
+// mode stays and its owner where the process may set it; a file with hard links, one in a
+// folder this process can't write, or one whose owner a new file couldn't keep is written in
+// place after a journal of its old and new bytes, which the next read or save completes the
+// save from.
 // Raises Error "ファイル %s を作成できません" on failure. A save cut off before is completed
 // first, as by readPlaylistFile, with notice.
 void writePlaylistFile(const std::string& path, const std::vector<std::string>& entries,
