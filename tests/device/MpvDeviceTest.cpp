@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,15 @@ int32_t positionAfterBriefPlay(MediaDevice& device)
     device.play();
     device.stop();
     return device.position();
+}
+
+// Until condition holds, polled, within a bound a loaded machine meets.
+bool waitUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + waitBound(2s);
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    return condition();
 }
 
 // Plays until the position reaches the length; returns every position seen on the way.
@@ -128,7 +138,7 @@ TEST_P(ClipTest, StopHoldsThePositionReached)
 {
     device->seek(50);
     device->play();
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(waitUntil([&] { return device->position() > 55; }));
     device->stop();
     const int32_t stopped = device->position();
     EXPECT_GT(stopped, 50);
@@ -153,7 +163,7 @@ TEST_P(ClipTest, PlayAtTheEndStartsOver)
 {
     device->seek(length);
     device->play();
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(waitUntil([&] { return device->position() > 0 && device->position() < length; }));
     const int32_t playing = device->position();
     EXPECT_GT(playing, 0);
     EXPECT_LT(playing, length / 2);

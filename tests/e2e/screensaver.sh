@@ -37,7 +37,8 @@ sleep 1
 mpris OpenUri "file://$media/mpeg4.avi"
 wait_for 5 asked "Inhibit Kinemo 1 UnInhibit 1 known Inhibit Kinemo 2 UnInhibit 2 known Inhibit Kinemo 3"
 key mpeg4.avi ctrl+q
-for _ in $(seq 50); do kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
+player_ended() { ! kill -0 "$player" 2>/dev/null; }
+wait_for 5 player_ended
 player=""
 wait_for 3 asked "Inhibit Kinemo 1 UnInhibit 1 known Inhibit Kinemo 2 UnInhibit 2 known Inhibit Kinemo 3 UnInhibit 3 known"
 echo "screensaver: held off while a picture plays, let go on pause, stop and exit, not asked for sound"
