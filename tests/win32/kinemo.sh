@@ -6,10 +6,11 @@
 # hides the video window, the keyboard's Play and Stop keys play and stop it; the playlist editor's buttons are
 # reached with Tab, and a playlist of two AVIs loaded there plays and advances from the first
 # entry to the second. An MP3 then plays without a video window.
-# usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER
+# usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER TOP_WINDOWS.EXE
 set -euo pipefail
 kinemo=$1
 media=$2
+topWindows=$3
 work=$(mktemp -d)
 trap 'kill "$player" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -161,8 +162,9 @@ xdotool key --delay 50 Tab Tab Tab Tab Tab Tab space
 # The open dialog: a window more.
 dialogUp() { [ "$(xwininfo -root -children | grep -cF '("kinemo.exe"')" -gt "$before" ]; }
 waitFor 30 dialogUp || fail "Tab and Space on 読込 brought up no open dialog: $(xwininfo -root -children | grep kinemo.exe)"
-keyboardLeft() { ! hasKeyboard "$1"; }
-waitFor 30 keyboardLeft "$editor" || fail "the open dialog has no keyboard"
+# The dialog (class #32770) has the keyboard, as Windows tells it.
+dialogHasKeyboard() { wine "$topWindows" 2>/dev/null | awk '$2 == "#32770" && $3 ~ /f/ { found = 1 } END { exit !found }'; }
+waitFor 30 dialogHasKeyboard || fail "the open dialog has no keyboard: $(wine "$topWindows" 2>/dev/null)"
 xdotool type --delay 20 "$(windows "$work/list.VFL")"
 xdotool key Return
 dialogGone() { ! dialogUp; }
