@@ -155,8 +155,11 @@ click "$(window "$clip")" $((left + 67)) $((top + 24))
 waitFor 50 isShown 再生リスト作成 || fail "no playlist editor"
 read -r editorLeft editorTop < <(frame 再生リスト作成 210 310)
 editor=$(window 再生リスト作成)
-hasKeyboard() { [ "$(printf '0x%x' "$(xdotool getwindowfocus)")" = "$1" ]; }
-waitFor 30 hasKeyboard "$editor" || fail "the playlist editor has no keyboard"
+# windowHasKeyboard TITLE: Windows gives that window the keyboard (what typing reaches; the X
+# focus may stay on another of the program's windows meanwhile)
+windowHasKeyboard() { wine "$topWindows" 2>/dev/null | awk -v title="$1" '$3 ~ /f/ && index($0, " " title) { found = 1 } END { exit !found }'; }
+waitFor 30 windowHasKeyboard 再生リスト作成 ||
+    fail "the playlist editor has no keyboard: X focus $(printf '0x%x' "$(xdotool getwindowfocus)"), editor $editor; $(wine "$topWindows" 2>/dev/null)"
 before=$(xwininfo -root -children | grep -cF '("kinemo.exe"')
 xdotool key --delay 50 Tab Tab Tab Tab Tab Tab space
 # The open dialog: a window more.
