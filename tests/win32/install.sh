@@ -12,6 +12,7 @@ fail() {
 }
 unix() { winepath -u "$1" 2>/dev/null; }
 registry() { wine reg query "$@" 2>/dev/null | tr -d '\r'; }
+source "$(dirname "$0")/../e2e/wait.sh"
 
 folder='C:\Program Files\Kinemo'
 shortcut='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Kinemo.lnk'
@@ -22,17 +23,19 @@ wine "$setup" /S
 [ -f "$(unix "$shortcut")" ] || fail "no Start-menu entry"
 registry 'HKLM\Software\Classes\Applications\kinemo.exe\shell\open\command' | grep -qF "\"$folder\\kinemo.exe\" \"%1\"" ||
     fail "no open command"
+# The registry as the installer left it, once Wine has written it through.
+offered() { registry 'HKLM\Software\Classes\Applications\kinemo.exe\SupportedTypes' /v "$1" >/dev/null; }
+in_open_with() { registry "HKLM\\Software\\Classes\\$1\\OpenWithList\\kinemo.exe" >/dev/null; }
 for kind in "${kinds[@]}"; do
-    registry 'HKLM\Software\Classes\Applications\kinemo.exe\SupportedTypes' /v "$kind" >/dev/null || fail "not offered for $kind"
-    registry "HKLM\\Software\\Classes\\$kind\\OpenWithList\\kinemo.exe" >/dev/null || fail "not in Open with for $kind"
+    wait_until 20 offered "$kind" || fail "not offered for $kind"
+    wait_until 20 in_open_with "$kind" || fail "not in Open with for $kind"
 done
 unzip -p "$zip" Kinemo/kinemo.exe | cmp -s - "$(unix "$folder\\kinemo.exe")" || fail "the zip holds another program"
 
 # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
 wine "$(unix "$folder\\uninstall.exe")" /S
-source "$(dirname "$0")/../e2e/wait.sh"
 removed() { [ ! -e "$(unix "$folder")" ]; }
-wait_until 300 removed || true
+wait_until 100 removed || true
 [ ! -e "$(unix "$folder")" ] || fail "left behind: $(ls "$(unix "$folder")")"
 [ ! -e "$(unix "$shortcut")" ] || fail "Start-menu entry left behind"
 ! registry 'HKLM\Software\Classes\Applications\kinemo.exe' >/dev/null || fail "registration left behind"
