@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,11 @@ public:
     virtual std::optional<Size> naturalSize() = 0;  // nullopt: no picture
     virtual void setDisplayRect(const Rect& rect) = 0;  // left, top, width, height in the panel
 };
+
+// Makes a device for path drawing into the native window windowId (none: no picture shown);
+// raises Error when it can't. The program's entry gives its backend one.
+using MediaFactory = std::function<std::unique_ptr<MediaDevice>(const std::string& path,
+                                                                std::optional<uintptr_t> windowId)>;
 
 // The media player component: a current file name and at most one open device drawing
 // into its display panel.

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/Application.h"
-#include "platform/mci/MciDevice.h"
 #include "platform/win32/MediaKeys.h"
 #include "platform/win32/Navigation.h"
 #include "platform/win32/Peer.h"
@@ -78,7 +77,7 @@ Rect toRect(const RECT& r)
 
 class Win32Backend : public Backend {
 public:
-    Win32Backend()
+    explicit Win32Backend(MediaFactory media) : media_(std::move(media))
     {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
         ::InitCommonControlsEx(&controls);
@@ -218,8 +217,7 @@ public:
     std::unique_ptr<MediaDevice> openMedia(const std::string& path, Panel& display) override
     {
         HWND window = windowOf(display);
-        return mci::openMedia(path, window ? std::optional<uintptr_t>(reinterpret_cast<uintptr_t>(window))
-                                           : std::nullopt);
+        return media_(path, window ? std::optional<uintptr_t>(reinterpret_cast<uintptr_t>(window)) : std::nullopt);
     }
 
 private:
@@ -246,6 +244,7 @@ private:
         return windows;
     }
 
+    MediaFactory media_;
     bool comReady_ = false;
     bool quitting_ = false;
     std::vector<Form*> modal_;  // innermost last
@@ -280,9 +279,9 @@ HINSTANCE programInstance()
     return ::GetModuleHandleW(nullptr);
 }
 
-std::unique_ptr<Backend> makeBackend()
+std::unique_ptr<Backend> makeBackend(MediaFactory media)
 {
-    return std::make_unique<Win32Backend>();
+    return std::make_unique<Win32Backend>(std::move(media));
 }
 
 }  // namespace platform::win32

@@ -10,8 +10,8 @@
 namespace platform::win32 {
 
 // The Win32 backend: USER32 windows, GDI, COMCTL32 version 6 controls (the program's manifest
-// asks for them) and COMDLG32 file dialogs; media through the media control interface.
-std::unique_ptr<Backend> makeBackend();
+// asks for them) and COMDLG32 file dialogs; media through the devices media makes.
+std::unique_ptr<Backend> makeBackend(MediaFactory media);
 
 struct WindowStyle {
     DWORD style;

@@ -23,6 +23,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/MediaSession.h"
 #include "platform/Timer.h"
+#include "platform/mci/MciDevice.h"
 #include "platform/Widgets.h"
 #include "platform/WindowsText.h"
 #include "platform/win32/Backend.h"
@@ -37,7 +38,7 @@ using platform::win32::windowOf;
 // before the application.
 class Win32Test : public ::testing::Test {
 protected:
-    std::unique_ptr<platform::Backend> backend = platform::win32::makeBackend();
+    std::unique_ptr<platform::Backend> backend = platform::win32::makeBackend(platform::mci::openMedia);
     platform::Application app{*backend, {}};
 };
 
