@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Program.h"
-#include "platform/CommandLine.h"
-#include "platform/Error.h"
-#include "platform/WindowsText.h"
 #include "platform/mci/MciDevice.h"
 #include "platform/mf/MfDevice.h"
+#include "platform/system/CommandLine.h"
+#include "platform/system/Error.h"
+#include "platform/system/windows/Encoding.h"
 #include "platform/win32/Backend.h"
 
 namespace {

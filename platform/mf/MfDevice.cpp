@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Error.h"
-#include "platform/WindowsText.h"
+#include "platform/system/Error.h"
+#include "platform/system/windows/Encoding.h"
 #include "platform/mf/Picture.h"
 #include "platform/mf/Sound.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 
 namespace platform::mf {
 

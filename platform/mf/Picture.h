@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/Geometry.h"
+#include "platform/ui/Geometry.h"
 
 namespace platform::mf {
 

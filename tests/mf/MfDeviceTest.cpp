@@ -1,6 +1,6 @@
 #include "platform/mf/MfDevice.h"
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 #include "tests/support/PumpingWait.h"
 
 #include <gtest/gtest.h>
