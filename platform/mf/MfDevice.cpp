@@ -123,18 +123,72 @@ struct Decoded {
     LONGLONG time = 0;
 };
 
+// A reader being made on a thread of its own, and what came of it.
+struct Opening {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;  // the device gave up waiting
+    HRESULT result = E_FAIL;
+    ComPtr<IMFSourceReader> reader;
+};
+
+// How long a file may take to open. Some broken files keep a system's parser busy for good:
+// the player goes on without them.
+constexpr auto kOpenBound = std::chrono::seconds(15);
+
+void makeReader(Opening& opening, const std::wstring& name)
+{
+    ThreadApartment apartment;
+    HRESULT result = ::MFStartup(MF_VERSION, MFSTARTUP_LITE);
+    if (FAILED(result)) {
+        std::lock_guard lock(opening.lock);
+        opening.result = result;
+        opening.done = true;
+        opening.finished.notify_all();
+        return;
+    }
+    {
+        // A byte stream over the file itself: a name is never taken for an address to fetch.
+        ComPtr<IMFByteStream> file;
+        ComPtr<IMFAttributes> options;
+        ComPtr<IMFSourceReader> reader;
+        result = ::MFCreateFile(MF_ACCESSMODE_READ, MF_OPENMODE_FAIL_IF_NOT_EXIST, MF_FILEFLAGS_NONE, name.c_str(),
+                                &file);
+        if (SUCCEEDED(result))
+            result = ::MFCreateAttributes(&options, 1);
+        if (SUCCEEDED(result)) {
+            options->SetUINT32(MF_SOURCE_READER_ENABLE_VIDEO_PROCESSING, TRUE);
+            result = ::MFCreateSourceReaderFromByteStream(file.Get(), options.Get(), &reader);
+        }
+        std::lock_guard lock(opening.lock);
+        opening.result = result;
+        if (!opening.abandoned)
+            opening.reader = std::move(reader);
+        opening.done = true;
+        opening.finished.notify_all();
+    }
+    ::MFShutdown();
+}
+
+ComPtr<IMFSourceReader> openReader(const std::string& path)
+{
+    auto opening = std::make_shared<Opening>();
+    std::thread([opening, name = widened(path)] { makeReader(*opening, name); }).detach();
+    std::unique_lock lock(opening->lock);
+    if (!opening->finished.wait_for(lock, kOpenBound, [&] { return opening->done; })) {
+        opening->abandoned = true;
+        throw Error("このファイルは開けません (応答がありません)");
+    }
+    check(opening->result);
+    return std::move(opening->reader);
+}
+
 class MfDevice : public MediaDevice {
 public:
     MfDevice(const std::string& path, std::optional<uintptr_t> windowId)
     {
-        // A byte stream over the file itself: a name is never taken for an address to fetch.
-        ComPtr<IMFByteStream> file;
-        check(::MFCreateFile(MF_ACCESSMODE_READ, MF_OPENMODE_FAIL_IF_NOT_EXIST, MF_FILEFLAGS_NONE,
-                             widened(path).c_str(), &file));
-        ComPtr<IMFAttributes> options;
-        check(::MFCreateAttributes(&options, 1));
-        options->SetUINT32(MF_SOURCE_READER_ENABLE_VIDEO_PROCESSING, TRUE);
-        check(::MFCreateSourceReaderFromByteStream(file.Get(), options.Get(), &reader_));
+        reader_ = openReader(path);
         reader_->SetStreamSelection(static_cast<DWORD>(MF_SOURCE_READER_ALL_STREAMS), FALSE);
 
         PROPVARIANT duration;

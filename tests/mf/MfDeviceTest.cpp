@@ -125,21 +125,21 @@ protected:
 
 TEST_F(NumberedClip, HasAFrameForEachOfItsNumbers)
 {
-    EXPECT_EQ(device->length(), 100);
+    EXPECT_EQ(device->length(), 200);
     EXPECT_EQ(shown(), 0);
 }
 
 // Frames between key frames too: the reader lands on a key frame and the rest is decoded.
 TEST_F(NumberedClip, SeeksShowTheFrameAskedFor)
 {
-    for (int32_t target : {13, 0, 1, 25, 62, 99, 37, 24, 74, 2}) {
+    for (int32_t target : {13, 0, 1, 25, 62, 199, 37, 24, 174, 2}) {
         device->seek(target);
         EXPECT_EQ(device->position(), target);
         EXPECT_EQ(shown(), target);
     }
-    device->seek(100);
-    EXPECT_EQ(device->position(), 100) << "the end";
-    EXPECT_EQ(shown(), 99) << "shown by the last frame";
+    device->seek(200);
+    EXPECT_EQ(device->position(), 200) << "the end";
+    EXPECT_EQ(shown(), 199) << "shown by the last frame";
 }
 
 TEST_F(NumberedClip, StepsShowOneFrameAfterAnother)
