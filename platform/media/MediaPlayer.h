@@ -31,8 +31,8 @@ public:
     virtual void setDisplayRect(const Rect& rect) = 0;  // left, top, width, height in the panel
 };
 
-// Makes a device for path drawing into the native window windowId (none: no picture shown);
-// raises Error when it can't. The program's entry gives its backend one.
+// Makes a device for path drawing into the native window windowId (none: no picture shown).
+// The program's entry hands one to the toolkit backend, which knows no media device itself.
 using MediaFactory = std::function<std::unique_ptr<MediaDevice>(const std::string& path,
                                                                 std::optional<uintptr_t> windowId)>;
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/media/MediaPlayer.h"
 #include "platform/ui/Backend.h"
 
 namespace platform::qt {

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/win32/MediaKeys.h"
 #include "platform/win32/Navigation.h"
@@ -286,7 +287,12 @@ public:
     std::unique_ptr<MediaDevice> openMedia(const std::string& path, Panel& display) override
     {
         HWND window = windowOf(display);
-        return media_(path, window ? std::optional<uintptr_t>(reinterpret_cast<uintptr_t>(window)) : std::nullopt);
+        std::unique_ptr<MediaDevice> device =
+            media_ ? media_(path, window ? std::optional<uintptr_t>(reinterpret_cast<uintptr_t>(window)) : std::nullopt)
+                   : nullptr;
+        if (!device)
+            throw Error("このファイルは開けません");
+        return device;
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/media/MediaPlayer.h"
 #include "platform/ui/Backend.h"
 
 namespace platform::win32 {
