@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
@@ -13,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <QWindow>
 
 #include <fontconfig/fontconfig.h>
@@ -34,6 +37,7 @@
 #include "Mpris.h"
 #include "Peers.h"
 #include "ScreenSaver.h"
+#include "Stacking.h"
 #include "X11.h"
 
 namespace platform::qt {
@@ -142,6 +146,29 @@ void selectPlatform(int& argc, char** argv, X11Probe& x11)
         qputenv("QT_QPA_PLATFORM", choice.platform.c_str());
 }
 
+// Qt's Japanese translation has no name for the folder type: the file dialog's type column
+// would say "Folder" beside Japanese file types.
+class JapaneseFolderType : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        return info.isDir() && !info.isRoot() ? QStringLiteral("フォルダー") : QFileIconProvider::type(info);
+    }
+};
+
+// The detail view's columns as wide as what they show, the date in full; the name takes the rest.
+void fitColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 class QtTimer : public TimerPeer {
 public:
     explicit QtTimer(Timer& timer)
@@ -187,6 +214,7 @@ public:
             QApplication::installTranslator(&translator_);
 
         frames_ = windowsHaveFrames();
+        stacking_ = keepStacking();
     }
 
     ~QtBackend() override { QApplication::removeTranslator(&translator_); }
@@ -260,6 +288,9 @@ public:
         // The patterns were written for a file system that ignores case; this one does not.
         qt.setFilter(qt.filter() & ~QDir::CaseSensitive);
         qt.setNameFilters(toQtNameFilters(dialog.filter()));
+        JapaneseFolderType types;
+        qt.setIconProvider(&types);
+        fitColumns(qt);
         if (dialog.kind() == FileDialogKind::Save) {
             qt.setAcceptMode(QFileDialog::AcceptSave);
             qt.setFileMode(QFileDialog::AnyFile);
@@ -320,6 +351,7 @@ private:
     QTranslator translator_;
     ScreenSaverInhibitor screenSaver_;
     bool frames_ = false;
+    std::unique_ptr<StackingKeeper> stacking_;
     bool quitting_ = false;
     std::map<const Form*, QEventLoop*> modalLoops_;
     std::map<BorderStyle, Margins> margins_;

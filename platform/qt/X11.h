@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "platform/Geometry.h"
 
@@ -20,6 +21,14 @@ void setWindowTypes(uintptr_t window, std::initializer_list<const char*> names);
 // No minimise, maximise, close or window menu: a frame with a title bar and a border.
 void setMotifTitleOnly(uintptr_t window);
 void setTransientFor(uintptr_t window, uintptr_t owner);
+
+// The window manager lists the hint or protocol (an atom such as "_NET_WM_STATE_ABOVE") as supported.
+bool windowManagerSupports(const char* name);
+// _NET_CLIENT_LIST_STACKING, bottom first, and _NET_ACTIVE_WINDOW (0 for none).
+std::vector<uintptr_t> clientStacking();
+uintptr_t activeWindow();
+// The event (an xcb event) reports a change of one of those two properties of the root window.
+bool changesStackingOrFocus(const void* event);
 
 // Asks again for a window's size where the X server has another one; true when it has that size.
 bool insistOnSize(uintptr_t window, int width, int height);
