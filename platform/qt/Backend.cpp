@@ -169,6 +169,25 @@ void fitColumns(QFileDialog& dialog)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
+// A window manager may offer to minimise a window although it has no button for it; with no
+// task bar nothing would bring it back, and a hidden modal window, a form or a file dialog or a
+// message box, leaves nothing usable. Every shown window of the program is brought back at once.
+class MinimiseRefusal : public QObject {
+public:
+    MinimiseRefusal() { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowStateChange && window && window->isWindow() && window->isMinimized())
+            QTimer::singleShot(0, window, [window] {
+                if (window->isMinimized() && window->isVisible())
+                    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            });
+        return false;
+    }
+};
+
 class QtTimer : public TimerPeer {
 public:
     explicit QtTimer(Timer& timer)
@@ -215,6 +234,7 @@ public:
 
         frames_ = windowsHaveFrames();
         stacking_ = keepStacking();
+        minimiseRefusal_ = std::make_unique<MinimiseRefusal>();
     }
 
     ~QtBackend() override { QApplication::removeTranslator(&translator_); }
@@ -352,6 +372,7 @@ private:
     ScreenSaverInhibitor screenSaver_;
     bool frames_ = false;
     std::unique_ptr<StackingKeeper> stacking_;
+    std::unique_ptr<MinimiseRefusal> minimiseRefusal_;
     bool quitting_ = false;
     std::map<const Form*, QEventLoop*> modalLoops_;
     std::map<BorderStyle, Margins> margins_;
