@@ -10,6 +10,7 @@ packages=(
     xvfb xauth x11-utils xdotool imagemagick
     desktop-file-utils
     appstream
+    lintian
     man-db
     groff-base
     librsvg2-bin
@@ -23,6 +24,7 @@ packages=(
     python3-dbus
     python3-gi
     python3-xlib
+    playerctl
     libegl-dev
     libfontconfig-dev
     openbox xfwm4 xfconf

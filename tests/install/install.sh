@@ -34,15 +34,23 @@ for type in video/x-msvideo video/avi video/vnd.avi video/msvideo video/x-avi \
     [[ $types == *";$type;"* ]] || fail "MIME type $type not offered"
 done
 
-# The software-centre entry, in Japanese and English, naming the menu entry.
+# The software-centre entry, in Japanese and English, naming the menu entry and offering the
+# same media types.
 metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
-appstreamcli validate --no-net "$metainfo" >"$work/appstream" 2>&1 || { cat "$work/appstream" >&2; fail "appstreamcli validate"; }
 grep -q '<summary xml:lang="ja">' "$metainfo" || fail "no Japanese summary"
 grep -q '<launchable type="desktop-id">kinemo.desktop</launchable>' "$metainfo" || fail "no launchable"
-# The screenshot that is published for it has the size the metainfo gives.
-size=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">https://.*|\1x\2|p' "$metainfo")
-[ -n "$size" ] || fail "no screenshot"
-[ "$(identify -format '%wx%h' "$here/../../resources/screenshot.png")" = "$size" ] || fail "the screenshot is not $size"
+offered=$(sed -n 's|.*<mediatype>\(.*\)</mediatype>.*|\1|p' "$metainfo" | sort)
+[ "$offered" = "$(tr ';' '\n' <<<"${types#;}" | sed '/^$/d' | sort)" ] ||
+    fail "the metainfo's media types are not the menu entry's: $offered"
+# A screenshot, where one is given, is published under a name that resolves, in the size given.
+screenshot=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">\(.*\)</image>.*|\1x\2 \3|p' "$metainfo")
+if [ -n "$screenshot" ]; then
+    host=$(sed -E 's|^[^ ]* https://([^/:]+).*|\1|' <<<"$screenshot")
+    [[ $screenshot == *" https://"* && ! $host =~ (^|\.)(invalid|example|test|localhost)$ ]] ||
+        fail "the screenshot is not at an address that can resolve: $screenshot"
+    [ "$(identify -format '%wx%h' "$here/../../resources/screenshot.png")" = "${screenshot%% *}" ] ||
+        fail "the screenshot is not ${screenshot%% *}"
+fi
 
 # The icons: each hicolor size as large as its folder says, and the scalable one.
 for size in 16 22 24 32 48 64 128 256; do
@@ -72,6 +80,23 @@ for package in libmpv2 libqt6widgets6 libqt6gui6 libicu72 fonts-ipafont-gothic; 
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-translations-l10n" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 
+# As a distribution checks a package: lintian finds no error and no warning, and the
+# software-centre entry passes the validator run the way a distribution runs it.
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
+cat "$work/lintian"
+dpkg -x "$deb" "$work/root"
+appstreamcli validate --pedantic --no-net "$work/root/usr/share/metainfo/"*.metainfo.xml >"$work/appstream" 2>&1 ||
+    fail "appstreamcli validate: $(cat "$work/appstream")"
+cat "$work/appstream"
+# The copyright in the machine-readable format, and the changelog of the version packaged.
+copyright=$work/root/usr/share/doc/kinemo/copyright
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright is not machine-readable"
+changelog=$work/root/usr/share/doc/kinemo/changelog.gz
+zcat "$changelog" >"$work/changelog"
+version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$version" = "$(dpkg-deb -f "$deb" Version)" ] || fail "the changelog's version $version is not the package's"
+
 # The package holds what `cmake --install` puts, under /usr.
 (cd "$prefix" && find . -type f | sed 's|^\./|./usr/|' | sort) >"$work/installed"
 dpkg -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/packaged"
@@ -82,7 +107,6 @@ apt-get install --simulate "$deb" >"$work/apt" 2>&1 || { cat "$work/apt" >&2; fa
 
 # Every library the packaged program links, and the xcb platform plugin, comes from a package
 # it depends on.
-dpkg -x "$deb" "$work/root"
 program=$work/root/usr/bin/kinemo
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 libraries=$(ldd "$program" | awk -v needed=" $(tr '\n' ' ' <<<"$needed")" 'index(needed, " " $1 " ") && $3 ~ /^\// { print $3 }')
@@ -99,4 +123,4 @@ cp "$clip" "$work/clip.avi"
 (cd "$work" && "$here/plays.sh" "$program" clip.avi -- clip.avi) || fail "the packaged program does not play"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "install: desktop entry, metainfo, icons, manual pages; package dependencies, contents, playing"
+echo "install: desktop entry, metainfo, icons, manual pages; package lint, dependencies, contents, playing"
