@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The real program under a window manager, on a 1024x768 screen without a task bar, so the
-# full-size video window is as large as the screen: the control panel stays visible and usable
+# The real program under a window manager, on a 1024x768 screen, with the window manager's task bar
+# where it has one (fluxbox, icewm), so the full-size video window is as large as the work area
+# and lies under the control panel: the control panel stays visible and usable
 # above it, the panel, the setup dialog, the playlist editor and the folder picker offer no
 # minimise (or come back from it), message boxes stand above the window they come from, the
 # setup dialog maps every time, hints show on hover, and moves by the window manager or by
 # the mouse end where they should.
-# usage: wm.sh openbox|xfwm4 KINEMO MEDIA_FOLDER
+# usage: wm.sh openbox|xfwm4|fluxbox|icewm|i3 KINEMO MEDIA_FOLDER
 set -euo pipefail
 wm=$1
 kinemo=$2
@@ -18,6 +19,17 @@ export XDG_CONFIG_HOME=$e2e_work/config HOME=$e2e_work
 case $wm in
 openbox) e2e_start_wm openbox ;;
 xfwm4) e2e_start_wm dbus-run-session -- xfwm4 --compositor=off ;;
+fluxbox)
+    # Its wallpaper setter would stand a message window on the screen.
+    printf 'background: none\n' >"$e2e_work/overlay"
+    printf 'session.styleOverlay: %s\n' "$e2e_work/overlay" >"$e2e_work/init"
+    e2e_start_wm fluxbox -rc "$e2e_work/init"
+    ;;
+icewm) e2e_start_wm icewm ;;
+i3)
+    printf '# i3 config file (v4)\nfont pango:DejaVu Sans 8\n' >"$e2e_work/i3.config"
+    e2e_start_wm i3 -c "$e2e_work/i3.config"
+    ;;
 *) fail "unknown window manager $wm" ;;
 esac
 
@@ -26,7 +38,7 @@ settle() { sleep 0.3; }
 
 video_full() {
     local id
-    id=$(client Kinemo NORMAL) && geometry_is "$id" 1024x768+0+0
+    id=$(client Kinemo NORMAL) && geometry_is "$id" "$area+$area_x+$area_y"
 }
 
 normal_state() {
@@ -89,7 +101,11 @@ click_at "$panel" 91 8
 wait_until 50 ended "$kinemo_pid" || fail "X on the panel did not end the program"
 wait "$kinemo_pid" || fail "the program ended with status $?"
 
-# --- a run with a clip at full size, as large as the screen
+# --- a run with a clip at full size, as large as the work area: the screen less the window
+# manager's task bar, which is up by now; the screen where the window manager does not say (i3)
+read -r area_x area_y area_w area_h <<<"$(xprop -root _NET_WORKAREA | grep -oE '[0-9]+' | head -4 | tr '\n' ' ')"
+[ -n "${area_h:-}" ] || read -r area_x area_y area_w area_h <<<"0 0 1024 768"
+area=${area_w}x$area_h
 e2e_start_kinemo "$kinemo" "$media/mjpeg.avi"
 wait_until 60 client mjpeg.avi >/dev/null || fail "no control panel for the clip"
 panel=$(client mjpeg.avi)
@@ -101,9 +117,12 @@ settle
 read -r l r t b <<<"$(extents "$panel")"
 [ $((t + b)) -gt 0 ] || fail "$wm reports no frame for the panel"
 IFS='x+' read -r fw fh fx fy <<<"$(frame "$panel")"
-[ "$fw" -eq 107 ] && [ "$fx" -eq 14 ] || fail "panel frame ${fw}x$fh+$fx+$fy: outer width 107 at left 14 wanted"
-[ "$fy" -eq $((768 - 75)) ] || [ $((fy + fh)) -eq 768 ] || fail "panel frame top $fy: 693 or bottom on 768 wanted"
-[ $((fy + fh)) -le 768 ] || fail "panel frame ${fw}x$fh+$fx+$fy reaches below the work area"
+# 107 wide with the frame, unless the frame leaves the controls less than 99 pixels.
+want=$((99 + l + r > 107 ? 99 + l + r : 107))
+[ "$fw" -eq "$want" ] && [ "$fx" -eq 14 ] || fail "panel frame ${fw}x$fh+$fx+$fy: outer width $want at left 14 wanted"
+[ "$fy" -eq $((area_h - 75)) ] || [ $((fy + fh)) -eq $((area_y + area_h)) ] ||
+    fail "panel frame top $fy: $((area_h - 75)) or bottom on $((area_y + area_h)) wanted"
+[ $((fy + fh)) -le $((area_y + area_h)) ] || fail "panel frame ${fw}x$fh+$fx+$fy reaches below the work area"
 echo "  $wm: panel frame ${fw}x$fh+$fx+$fy, extents $l $r $t $b"
 
 above "$panel" "$video" || fail "panel below the full-size video window: $(stacking | tr '\n' ' ')"
@@ -163,18 +182,23 @@ for round in $(seq 8); do
 done
 above "$panel" "$video" || fail "panel below the video window after the setup dialog"
 
-# A move by the window manager (Alt and drag) is where the next drag of the picture starts.
+# A move by the window manager (Alt and drag) is where the next drag of the picture starts. A
+# window manager may keep a window as tall as the work area out of its task bar (icewm): it
+# moves across only.
+moved_by_wm() {
+    [ "$(geometry "$video")" = "$area+40+30" ] || [ "$(geometry "$video")" = "$area+40+$area_y" ]
+}
 xdotool mousemove 500 300 keydown alt mousedown 1 sleep 0.2 mousemove 520 315 sleep 0.2 mousemove 540 330 sleep 0.2 mouseup 1 keyup alt
-wait_until 20 geometry_is "$video" 1024x768+40+30 ||
-    fail "Alt and drag did not move the video window: $(geometry "$video")"
+wait_until 20 moved_by_wm || fail "Alt and drag did not move the video window: $(geometry "$video")"
+IFS='x+' read -r _ _ vx vy <<<"$(geometry "$video")"
 xdotool mousemove 600 400 mousedown 1 sleep 0.2 mousemove 605 405 sleep 0.2 mousemove 610 410 sleep 0.2 mouseup 1
-wait_until 20 geometry_is "$video" 1024x768+50+40 ||
-    fail "drag after the window manager's move: $(geometry "$video"), 1024x768+50+40 wanted"
+wait_until 20 geometry_is "$video" "$area+$((vx + 10))+$((vy + 10))" ||
+    fail "drag after the window manager's move: $(geometry "$video"), $area+$((vx + 10))+$((vy + 10)) wanted"
 
 # A right-button drag released outside the picture goes on when the pointer comes back over it.
 xdotool mousemove 500 300 mousedown 3 sleep 0.2 mousemove 20 20 sleep 0.2 mouseup 3 sleep 0.3 mousemove 600 400
-wait_until 20 geometry_is "$video" 1024x768+150+140 ||
-    fail "right-button drag after a release outside: $(geometry "$video"), 1024x768+150+140 wanted"
+wait_until 20 geometry_is "$video" "$area+$((vx + 110))+$((vy + 110))" ||
+    fail "right-button drag after a release outside: $(geometry "$video"), $area+$((vx + 110))+$((vy + 110)) wanted"
 xdotool click 1
 settle
 above "$panel" "$video" || fail "panel below the video window after the drags"
