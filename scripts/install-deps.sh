@@ -27,7 +27,7 @@ packages=(
     playerctl
     libegl-dev
     libfontconfig-dev
-    openbox xfwm4 xfconf
+    openbox xfwm4 xfconf i3-wm fluxbox icewm
     weston xwayland qt6-wayland
     g++-mingw-w64-x86-64-posix googletest wine wine64 locales nsis zip
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav pulseaudio

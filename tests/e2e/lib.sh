@@ -83,6 +83,12 @@ stacking() {
     xprop -root _NET_CLIENT_LIST_STACKING | grep -oE '0x[0-9a-f]+'
 }
 
+# The client windows in the X server's own stacking order, bottom first, for a window manager
+# whose _NET_CLIENT_LIST_STACKING differs from what shows.
+x_stacking() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/x-stacking.py"
+}
+
 # client NAME [WINDOW_TYPE]: the id of the managed window with that caption (and type, e.g. DIALOG)
 client() {
     local id

@@ -16,19 +16,25 @@ source "$(dirname "$0")/lib.sh"
 e2e_start_x 1024x768
 # Each with its own settings as installed, whatever the machine's user has set.
 export XDG_CONFIG_HOME=$e2e_work/config HOME=$e2e_work
+# fluxbox answers a request for the frame with a border it then does not draw around the panel;
+# i3 does not answer it.
+frame_told_early=yes
 case $wm in
 openbox) e2e_start_wm openbox ;;
 xfwm4) e2e_start_wm dbus-run-session -- xfwm4 --compositor=off ;;
 fluxbox)
     # Its wallpaper setter would stand a message window on the screen.
-    printf 'background: none\n' >"$e2e_work/overlay"
-    printf 'session.styleOverlay: %s\n' "$e2e_work/overlay" >"$e2e_work/init"
+    printf 'session.screen0.rootCommand: true\n' >"$e2e_work/init"
     e2e_start_wm fluxbox -rc "$e2e_work/init"
+    frame_told_early=no
+    # It lists windows of a higher layer below those they stand above.
+    stacking() { x_stacking; }
     ;;
 icewm) e2e_start_wm icewm ;;
 i3)
     printf '# i3 config file (v4)\nfont pango:DejaVu Sans 8\n' >"$e2e_work/i3.config"
     e2e_start_wm i3 -c "$e2e_work/i3.config"
+    frame_told_early=no
     ;;
 *) fail "unknown window manager $wm" ;;
 esac
@@ -117,9 +123,13 @@ settle
 read -r l r t b <<<"$(extents "$panel")"
 [ $((t + b)) -gt 0 ] || fail "$wm reports no frame for the panel"
 IFS='x+' read -r fw fh fx fy <<<"$(frame "$panel")"
-# 107 wide with the frame, unless the frame leaves the controls less than 99 pixels.
+# 107 wide with the frame, unless the frame leaves the controls less than 99 pixels; where the
+# window manager does not tell the frame before the window maps, the client area is sized for
+# a typical one, and only the room for the controls is promised.
 want=$((99 + l + r > 107 ? 99 + l + r : 107))
-[ "$fw" -eq "$want" ] && [ "$fx" -eq 14 ] || fail "panel frame ${fw}x$fh+$fx+$fy: outer width $want at left 14 wanted"
+[ "$fx" -eq 14 ] || fail "panel frame ${fw}x$fh+$fx+$fy: left 14 wanted"
+[ "$(geometry "$panel" | cut -dx -f1)" -ge 99 ] || fail "panel client area $(geometry "$panel"): 99 wide at least wanted"
+[ "$frame_told_early" = no ] || [ "$fw" -eq "$want" ] || fail "panel frame ${fw}x$fh+$fx+$fy: outer width $want wanted"
 [ "$fy" -eq $((area_h - 75)) ] || [ $((fy + fh)) -eq $((area_y + area_h)) ] ||
     fail "panel frame top $fy: $((area_h - 75)) or bottom on $((area_y + area_h)) wanted"
 [ $((fy + fh)) -le $((area_y + area_h)) ] || fail "panel frame ${fw}x$fh+$fx+$fy reaches below the work area"
@@ -183,10 +193,12 @@ done
 above "$panel" "$video" || fail "panel below the video window after the setup dialog"
 
 # A move by the window manager (Alt and drag) is where the next drag of the picture starts. A
-# window manager may keep a window as tall as the work area out of its task bar (icewm): it
-# moves across only.
+# window manager may keep a window as tall as the work area from going far past the screen's
+# edge or into its task bar (fluxbox, icewm): it moves across, and down by less.
 moved_by_wm() {
-    [ "$(geometry "$video")" = "$area+40+30" ] || [ "$(geometry "$video")" = "$area+40+$area_y" ]
+    local w h x y
+    IFS='x+' read -r w h x y <<<"$(geometry "$video")"
+    [ "${w}x$h" = "$area" ] && [ "$x" -eq 40 ] && [ "$y" -ge "$area_y" ] && [ "$y" -le 30 ]
 }
 xdotool mousemove 500 300 keydown alt mousedown 1 sleep 0.2 mousemove 520 315 sleep 0.2 mousemove 540 330 sleep 0.2 mouseup 1 keyup alt
 wait_until 20 moved_by_wm || fail "Alt and drag did not move the video window: $(geometry "$video")"
