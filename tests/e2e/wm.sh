@@ -19,6 +19,8 @@ export XDG_CONFIG_HOME=$e2e_work/config HOME=$e2e_work
 # fluxbox answers a request for the frame with a border it then does not draw around the panel;
 # i3 does not answer it.
 frame_told_early=yes
+# icewm keeps a window that the program moves inside the work area: as large as that, it can't move.
+moves_full_size=yes
 case $wm in
 openbox) e2e_start_wm openbox ;;
 xfwm4) e2e_start_wm dbus-run-session -- xfwm4 --compositor=off ;;
@@ -30,7 +32,10 @@ fluxbox)
     # It lists windows of a higher layer below those they stand above.
     stacking() { x_stacking; }
     ;;
-icewm) e2e_start_wm icewm ;;
+icewm)
+    e2e_start_wm icewm
+    moves_full_size=no
+    ;;
 i3)
     printf '# i3 config file (v4)\nfont pango:DejaVu Sans 8\n' >"$e2e_work/i3.config"
     e2e_start_wm i3 -c "$e2e_work/i3.config"
@@ -202,18 +207,41 @@ moved_by_wm() {
 }
 xdotool mousemove 500 300 keydown alt mousedown 1 sleep 0.2 mousemove 520 315 sleep 0.2 mousemove 540 330 sleep 0.2 mouseup 1 keyup alt
 wait_until 20 moved_by_wm || fail "Alt and drag did not move the video window: $(geometry "$video")"
-IFS='x+' read -r _ _ vx vy <<<"$(geometry "$video")"
-xdotool mousemove 600 400 mousedown 1 sleep 0.2 mousemove 605 405 sleep 0.2 mousemove 610 410 sleep 0.2 mouseup 1
-wait_until 20 geometry_is "$video" "$area+$((vx + 10))+$((vy + 10))" ||
-    fail "drag after the window manager's move: $(geometry "$video"), $area+$((vx + 10))+$((vy + 10)) wanted"
+if [ "$moves_full_size" = yes ]; then
+    IFS='x+' read -r _ _ vx vy <<<"$(geometry "$video")"
+    xdotool mousemove 600 400 mousedown 1 sleep 0.2 mousemove 605 405 sleep 0.2 mousemove 610 410 sleep 0.2 mouseup 1
+    wait_until 20 geometry_is "$video" "$area+$((vx + 10))+$((vy + 10))" ||
+        fail "drag after the window manager's move: $(geometry "$video"), $area+$((vx + 10))+$((vy + 10)) wanted"
 
-# A right-button drag released outside the picture goes on when the pointer comes back over it.
-xdotool mousemove 500 300 mousedown 3 sleep 0.2 mousemove 20 20 sleep 0.2 mouseup 3 sleep 0.3 mousemove 600 400
-wait_until 20 geometry_is "$video" "$area+$((vx + 110))+$((vy + 110))" ||
-    fail "right-button drag after a release outside: $(geometry "$video"), $area+$((vx + 110))+$((vy + 110)) wanted"
-xdotool click 1
+    # A right-button drag released outside the picture goes on when the pointer comes back over it.
+    xdotool mousemove 500 300 mousedown 3 sleep 0.2 mousemove 20 20 sleep 0.2 mouseup 3 sleep 0.3 mousemove 600 400
+    wait_until 20 geometry_is "$video" "$area+$((vx + 110))+$((vy + 110))" ||
+        fail "right-button drag after a release outside: $(geometry "$video"), $area+$((vx + 110))+$((vy + 110)) wanted"
+    xdotool click 1
+fi
 settle
 above "$panel" "$video" || fail "panel below the video window after the drags"
+
+# At the picture's own size (320x240, centred), after Stop and Play: a drag moves the window by
+# as much as the pointer.
+click_at "$panel" 67 8
+wait_until 30 client KinemoSetup >/dev/null || fail "no setup dialog for the play size"
+setup=$(client KinemoSetup)
+wait_until 30 viewable "$setup" || fail "setup dialog for the play size not mapped"
+click_at "$setup" 32 96
+click_at "$setup" 236 124
+wait_until 30 unmapped "$setup" || fail "OK left the setup dialog up"
+click_at "$panel" 11 8
+sleep 0.3
+click_at "$panel" 44 8
+original() { geometry "$video" | grep -q '^320x240+'; }
+wait_until 50 original || fail "no window of the picture's own size after Play: $(geometry "$video")"
+IFS='x+' read -r _ _ vx vy <<<"$(geometry "$video")"
+xdotool mousemove $((vx + 160)) $((vy + 120)) mousedown 1 sleep 0.2 mousemove_relative 10 5 sleep 0.2 mousemove_relative 10 5 sleep 0.2 mouseup 1
+wait_until 20 geometry_is "$video" "320x240+$((vx + 20))+$((vy + 10))" ||
+    fail "drag at the picture's own size: $(geometry "$video"), 320x240+$((vx + 20))+$((vy + 10)) wanted"
+settle
+above "$panel" "$video" || fail "panel below the video window at the picture's own size"
 
 # new_dialog: the file dialog that just opened
 new_dialog() {
