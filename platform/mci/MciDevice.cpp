@@ -1,8 +1,8 @@
 #include "platform/mci/MciDevice.h"
 
-#include "platform/Error.h"
-#include "platform/Text.h"
-#include "platform/WindowsText.h"
+#include "platform/system/Error.h"
+#include "platform/system/Path.h"
+#include "platform/system/windows/Encoding.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "Peer.h"
+#include "platform/qt/Peer.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -16,8 +16,8 @@
 #include <deque>
 #include <vector>
 
-#include "X11.h"
-#include "platform/Application.h"
+#include "platform/qt/X11.h"
+#include "platform/ui/Application.h"
 
 namespace platform::qt {
 

@@ -1,4 +1,4 @@
-#include "Stacking.h"
+#include "platform/qt/Stacking.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "X11.h"
+#include "platform/qt/X11.h"
 
 namespace platform::qt {
 

@@ -1,4 +1,4 @@
-#include "X11.h"
+#include "platform/qt/X11.h"
 
 #include <QGuiApplication>
 #include <xcb/xcb.h>

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Geometry.h"
+#include "platform/ui/Geometry.h"
 
 namespace platform::qt::x11 {
 

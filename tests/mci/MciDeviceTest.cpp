@@ -1,6 +1,6 @@
 #include "platform/mci/MciDevice.h"
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 
 #include <gtest/gtest.h>
 
