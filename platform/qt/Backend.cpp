@@ -181,8 +181,10 @@ public:
         auto* window = qobject_cast<QWidget*>(watched);
         if (event->type() == QEvent::WindowStateChange && window && window->isWindow() && window->isMinimized())
             QTimer::singleShot(0, window, [window] {
-                if (window->isMinimized() && window->isVisible())
+                if (window->isMinimized() && window->isVisible()) {
                     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                    x11::requestActivation(window->winId());
+                }
             });
         return false;
     }

@@ -142,6 +142,31 @@ bool changesStackingOrFocus(const void* event)
     return change->atom == stacking || change->atom == active;
 }
 
+void clearTransientFor(uintptr_t window)
+{
+    if (xcb_connection_t* c = connection()) {
+        xcb_delete_property(c, window, XCB_ATOM_WM_TRANSIENT_FOR);
+        xcb_flush(c);
+    }
+}
+
+void requestActivation(uintptr_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !supported(c, "_NET_ACTIVE_WINDOW"))
+        return;
+    enum : uint32_t { kFromApplication = 1 };
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    request.type = atom(c, "_NET_ACTIVE_WINDOW");
+    request.data.data32[0] = kFromApplication;
+    xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+}
+
 bool insistOnSize(uintptr_t window, int width, int height)
 {
     xcb_connection_t* c = connection();

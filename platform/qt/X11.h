@@ -21,6 +21,11 @@ void setWindowTypes(uintptr_t window, std::initializer_list<const char*> names);
 // No minimise, maximise, close or window menu: a frame with a title bar and a border.
 void setMotifTitleOnly(uintptr_t window);
 void setTransientFor(uintptr_t window, uintptr_t owner);
+void clearTransientFor(uintptr_t window);
+
+// Asks the window manager to activate a window (_NET_ACTIVE_WINDOW), which also brings it back
+// from minimised where mapping it again does not: mutter keeps a minimised window mapped.
+void requestActivation(uintptr_t window);
 
 // The window manager lists the hint or protocol (an atom such as "_NET_WM_STATE_ABOVE") as supported.
 bool windowManagerSupports(const char* name);
