@@ -72,6 +72,16 @@ void Application::showErrorReport(const std::string& text)
     backend_.messageBox(text, MessageKind::ErrorReport);
 }
 
+bool Application::takesInput(const Widget& widget) const
+{
+    if (modal_.empty())
+        return true;
+    const Widget* top = &widget;
+    while (top->parent())
+        top = top->parent();
+    return top == modal_.back();
+}
+
 MediaSession& Application::createMediaSession(MediaPlayer& player, MediaSessionActions actions)
 {
     session_ = std::make_unique<MediaSession>(player, std::move(actions));

@@ -500,6 +500,31 @@ TEST_F(Win32Test, DroppedFilesReachTheFormsDropHandler)
     EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\動画\\a.avi", "C:\\b.mpg"}));
 }
 
+// Explorer's drops reach a window whatever its state; keys reach the keyboard's window.
+TEST_F(Win32Test, NoDropAndNoKeyActsOnAFormUnderAModalOne)
+{
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    platform::Form editor(BorderStyle::Dialog, 210, 310, "再生リスト作成");
+    std::vector<std::string> dropped, droppedOnEditor;
+    int stops = 0;
+    panel.setDropHandler([&](const std::vector<std::string>& paths) { dropped = paths; });
+    panel.setShortcuts({{{platform::Key::S}, [&] { ++stops; }}});
+    editor.setDropHandler([&](const std::vector<std::string>& paths) { droppedOnEditor = paths; });
+    panel.show();
+    dropStaleQuit();
+    const auto delivered = [] { return !(HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE); };
+    whenReady([&] { return ::IsWindowVisible(windowOf(editor)); }, [&] {
+        ::PostMessageW(windowOf(panel), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles({L"C:\\a.avi"})), 0);
+        ::PostMessageW(windowOf(panel), WM_KEYDOWN, 'S', 0);
+        ::PostMessageW(windowOf(editor), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles({L"C:\\b.avi"})), 0);
+        whenReady(delivered, [&] { editor.close(); });
+    });
+    editor.showModal();
+    EXPECT_TRUE(dropped.empty()) << "a drop on the panel under the editor";
+    EXPECT_EQ(stops, 0) << "a key on the panel under the editor";
+    EXPECT_EQ(droppedOnEditor, std::vector<std::string>{"C:\\b.avi"}) << "the editor takes its own drops";
+}
+
 POINT centreOf(HWND window)
 {
     const RECT r = windowRect(window);
