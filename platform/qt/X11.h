@@ -40,6 +40,8 @@ std::vector<uintptr_t> clientStacking();
 uintptr_t activeWindow();
 // The event (an xcb event) reports a change of one of those two properties of the root window.
 bool changesStackingOrFocus(const void* event);
+// Maps a window with a user time of 0, which asks the window manager not to focus it.
+void mapUnfocused(uintptr_t window);
 
 // Asks again for a window's size where the X server has another one; true when it has that size.
 bool insistOnSize(uintptr_t window, int width, int height);
