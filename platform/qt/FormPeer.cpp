@@ -437,8 +437,13 @@ std::optional<Margins> measuredFrame(BorderStyle style, bool alwaysOnTop)
     probe.setFixedSize(100, 50);
     askForFrame(&probe, style);
     const uintptr_t id = probe.winId();
-    if (!x11::requestFrameExtents(id))
-        return std::nullopt;
+    // kwin does not say a frame before it manages the window: the probe is shown, transparent
+    // where the window manager composites, and framed like any other window.
+    if (!x11::requestFrameExtents(id)) {
+        probe.setWindowOpacity(0);
+        probe.move(0, 0);
+        x11::mapUnfocused(id);
+    }
     for (int tries = 0; tries < 100; ++tries) {
         if (auto extents = x11::frameExtents(id))
             return extents;

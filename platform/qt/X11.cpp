@@ -154,6 +154,16 @@ void requestActivation(uintptr_t window)
     xcb_flush(c);
 }
 
+void mapUnfocused(uintptr_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    replace(c, window, atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, {0});
+    xcb_map_window(c, window);
+    xcb_flush(c);
+}
+
 bool insistOnSize(uintptr_t window, int width, int height)
 {
     xcb_connection_t* c = connection();

@@ -32,6 +32,9 @@ void clearTransientFor(uintptr_t window);
 // from minimised where mapping it again does not: mutter keeps a minimised window mapped.
 void requestActivation(uintptr_t window);
 
+// Maps a window with a user time of 0, which asks the window manager not to focus it.
+void mapUnfocused(uintptr_t window);
+
 // Asks again for a window's size where the X server has another one; true when it has that size.
 bool insistOnSize(uintptr_t window, int width, int height);
 

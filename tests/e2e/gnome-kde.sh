@@ -198,7 +198,10 @@ wait_until 30 above "$panel" "$video" || fail "$desktop: panel below the full-si
 [ "$(xprop -id "$panel" -notype _NET_WM_NAME)" = '_NET_WM_NAME = "mjpeg.avi"' ] || fail "$desktop: panel caption $(xprop -id "$panel" _NET_WM_NAME)"
 IFS='x+' read -r pw ph px py <<<"$(geometry "$panel")"
 [ "$pw" -ge 99 ] && [ "$ph" -ge 32 ] || fail "$desktop: panel client area ${pw}x$ph does not hold its buttons"
-echo "  $desktop: panel $(frame "$panel" 2>/dev/null || geometry "$panel"), video $(geometry "$video")"
+IFS='x+' read -r fw fh fx fy <<<"$(frame "$panel")"
+[ "$fw" -eq 107 ] || fail "$desktop: panel frame ${fw}x$fh+$fx+$fy (extents $(extents "$panel")): outer width 107 wanted"
+[ $((fy + fh)) -le $((area_y + area_h)) ] || fail "$desktop: panel frame ${fw}x$fh+$fx+$fy reaches below the work area"
+echo "  $desktop: panel frame ${fw}x$fh+$fx+$fy, video $(geometry "$video")"
 
 # The panel answers clicks above the full-size picture: Pause stands it still, Play moves it on.
 click_at "$panel" 27 8
