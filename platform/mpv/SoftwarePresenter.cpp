@@ -334,6 +334,8 @@ private:
             mpv_render_param parameters[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
                                              {MPV_RENDER_PARAM_INVALID, nullptr}};
             mpvLibrary.renderContextRender(context_, parameters);
+            // Told after every picture, or mpv waits a fifth of a second for the news.
+            mpvLibrary.renderContextReportSwap(context_);
             return;
         }
         awaitPut();
@@ -349,10 +351,10 @@ private:
                                          {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                          {MPV_RENDER_PARAM_SW_POINTER, image_->pixels()},
                                          {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpvLibrary.renderContextRender(context_, parameters) < 0)
-            return;
-        image_->put(*window_, gc_, depth_);
-        putPending_ = image_->shared();
+        if (mpvLibrary.renderContextRender(context_, parameters) >= 0) {
+            image_->put(*window_, gc_, depth_);
+            putPending_ = image_->shared();
+        }
         mpvLibrary.renderContextReportSwap(context_);
     }
 
