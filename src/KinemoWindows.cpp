@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "Program.h"
-#include "platform/CommandLine.h"
-#include "platform/WindowsText.h"
+#include "platform/mci/MciDevice.h"
+#include "platform/system/CommandLine.h"
+#include "platform/system/windows/Encoding.h"
 #include "platform/win32/Backend.h"
 
 // The Windows entry: the command line comes as UTF-16 and is read before any window is made;
@@ -35,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         break;
     }
 
-    auto backend = platform::win32::makeBackend();
+    auto backend = platform::win32::makeBackend(platform::mci::openMedia);
     platform::Application app(*backend, line.files);
     createForms(app);
     app.run();

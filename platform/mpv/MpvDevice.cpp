@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 #include "platform/mpv/MpvLibrary.h"
 #include "platform/mpv/SoftwarePresenter.h"
 #include "platform/mpv/VideoOutput.h"

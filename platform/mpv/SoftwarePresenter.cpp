@@ -15,7 +15,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 #include "platform/mpv/MpvLibrary.h"
 
 namespace platform::mpv {

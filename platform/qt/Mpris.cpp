@@ -1,4 +1,4 @@
-#include "Mpris.h"
+#include "platform/qt/Mpris.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>

@@ -8,9 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/Form.h"
-#include "platform/Widgets.h"
-#include "platform/WindowsText.h"
+#include "platform/system/windows/Encoding.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Lists.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Widget.h"
 
 namespace platform::win32 {
 
@@ -47,6 +51,21 @@ protected:
     Widget& widget_;
     HWND window_;
     bool showing_ = false;  // the peer itself changes the window: no input to report
+};
+
+// The brush a form or a panel fills its background with, made anew for each colour the layer
+// gives it; nullptr for the default colour, which the window class paints.
+class Background {
+public:
+    Background() = default;
+    ~Background();
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+    void show(HWND window, Color color);
+    HBRUSH brush() const { return brush_; }
+
+private:
+    HBRUSH brush_ = nullptr;
 };
 
 // Creates a child control of the window class className for widget, at its bounds.

@@ -1,6 +1,6 @@
 #include "platform/win32/Peers.h"
 
-#include "platform/WidgetKinds.h"
+#include "platform/ui/WidgetKinds.h"
 #include "platform/win32/Peer.h"
 
 #include <commctrl.h>  // after windows.h, which it builds on
@@ -130,6 +130,33 @@ HWND createControl(const Widget& widget, const wchar_t* className, DWORD style, 
                                     programInstance(), nullptr);
     ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return window;
+}
+
+Background::~Background()
+{
+    if (brush_)
+        ::DeleteObject(brush_);
+}
+
+void Background::show(HWND window, Color color)
+{
+    if (brush_)
+        ::DeleteObject(brush_);
+    brush_ = nullptr;
+    switch (color) {
+    case Color::Black:
+        brush_ = ::CreateSolidBrush(RGB(0, 0, 0));
+        break;
+    case Color::White:
+        brush_ = ::CreateSolidBrush(RGB(255, 255, 255));
+        break;
+    case Color::Desktop:
+        brush_ = ::CreateSolidBrush(::GetSysColor(COLOR_DESKTOP));
+        break;
+    case Color::Default:
+        break;
+    }
+    ::InvalidateRect(window, nullptr, TRUE);
 }
 
 HWND windowOf(const Widget& widget)

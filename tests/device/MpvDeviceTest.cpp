@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TestWindow.h"
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 #include "platform/mpv/MpvDevice.h"
 
 namespace {

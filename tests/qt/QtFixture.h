@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 #include "platform/qt/Peers.h"
 #include "platform/qt/Backend.h"
 
@@ -13,7 +13,7 @@
 // before the application.
 class QtFixture : public testing::Test {
 protected:
-    explicit QtFixture(platform::qt::MediaFactory media = {})
+    explicit QtFixture(platform::MediaFactory media = {})
         : backend_(platform::qt::makeBackend("kinemo", std::move(media))), app_(*backend_, {})
     {
     }

@@ -13,18 +13,24 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <vector>
 #include <memory>
 #include <string>
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Form.h"
-#include "platform/MediaPlayer.h"
-#include "platform/MediaSession.h"
-#include "platform/Timer.h"
-#include "platform/Widgets.h"
-#include "platform/WindowsText.h"
+#include "../platform/TemporaryFolder.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/media/MediaSession.h"
+#include "platform/system/windows/Encoding.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Lists.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Widget.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/Peer.h"
 
@@ -37,7 +43,7 @@ using platform::win32::windowOf;
 // before the application.
 class Win32Test : public ::testing::Test {
 protected:
-    std::unique_ptr<platform::Backend> backend = platform::win32::makeBackend();
+    std::unique_ptr<platform::Backend> backend = platform::win32::makeBackend({});
     platform::Application app{*backend, {}};
 };
 
@@ -174,6 +180,42 @@ TEST_F(Win32Test, ControlsShowTheirJapaneseTextsAndReportClicks)
     const RECT r = windowRect(windowOf(button));
     EXPECT_EQ(r.right - r.left, 60);
     EXPECT_EQ(r.bottom - r.top, 20);
+}
+
+// The colour at x,y of window's client area as the screen shows it.
+COLORREF pixelAt(HWND window, int x, int y)
+{
+    ::UpdateWindow(window);
+    HDC dc = ::GetDC(window);
+    const COLORREF colour = ::GetPixel(dc, x, y);
+    ::ReleaseDC(window, dc);
+    return colour;
+}
+
+// The control panel is black behind its buttons; a panel's raised one-pixel bevel lies inside
+// its own area, no frame around it takes pixels from what it shows.
+TEST_F(Win32Test, FormsShowTheirColourAndAPanelItsRaisedBevelInside)
+{
+    platform::Form panelForm(BorderStyle::ToolWindow, 104, 50, "panel");
+    panelForm.setColor(platform::Color::Black);
+    platform::Button stop(&panelForm, 3, 0, 16, 16, "□");
+    platform::Form video(BorderStyle::None, 200, 100, "Kinemo");
+    video.setColor(platform::Color::White);
+    platform::Panel picture(&video, 0, 0, 200, 100);
+    picture.setColor(platform::Color::Black);
+    panelForm.show();
+    video.show();
+    EXPECT_EQ(pixelAt(windowOf(panelForm), 60, 40), RGB(0, 0, 0)) << "the panel's background";
+    EXPECT_FALSE(::GetWindowLongW(windowOf(picture), GWL_EXSTYLE) & (WS_EX_STATICEDGE | WS_EX_CLIENTEDGE));
+    RECT client{};
+    ::GetClientRect(windowOf(picture), &client);
+    EXPECT_EQ(client.right, 200) << "the whole panel is client area";
+    EXPECT_EQ(client.bottom, 100);
+    EXPECT_EQ(pixelAt(windowOf(picture), 0, 0), ::GetSysColor(COLOR_BTNHIGHLIGHT)) << "lit top-left";
+    EXPECT_EQ(pixelAt(windowOf(picture), 199, 99), ::GetSysColor(COLOR_BTNSHADOW)) << "shaded bottom-right";
+    EXPECT_EQ(pixelAt(windowOf(picture), 1, 1), RGB(0, 0, 0)) << "one pixel wide";
+    picture.setBeveled(false);
+    EXPECT_EQ(pixelAt(windowOf(picture), 0, 0), RGB(0, 0, 0)) << "no bevel";
 }
 
 TEST_F(Win32Test, LabelsGrowToTheirTextAndKeepALargerDesignedWidth)
@@ -343,6 +385,106 @@ void setKeyHeld(BYTE key, bool held)
     ::SetKeyboardState(keys);
 }
 
+bool stackedAbove(HWND above, HWND below);
+
+// What a modal window leaves of the others, as a user meets it.
+struct Input {
+    bool enabled;
+    bool active;
+    bool operator==(const Input&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Input& input)
+    {
+        return out << (input.enabled ? "enabled" : "disabled") << (input.active ? ", active" : ", inactive");
+    }
+};
+
+Input inputOf(const platform::Form& form)
+{
+    return {::IsWindowEnabled(windowOf(form)) != FALSE, ::GetActiveWindow() == windowOf(form)};
+}
+
+// The folder picker opened from the playlist editor, a message box from the picker: each
+// takes the input from all the others, hidden ones too, and gives it back to exactly those;
+// activation returns to the window that opened each.
+TEST_F(Win32Test, NestedModalFormsTakeTheInputAndGiveItBackToTheWindowThatOpenedThem)
+{
+    dropStaleQuit();
+    platform::Form video(BorderStyle::None, 320, 240, "Kinemo");
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    panel.setAlwaysOnTop(true);
+    platform::Form editor(BorderStyle::Dialog, 210, 310, "再生リスト作成");
+    editor.setAlwaysOnTop(true);
+    platform::Form picker(BorderStyle::Dialog, 299, 236, "読込むフォルダを選択してください");
+    platform::Form setup(BorderStyle::Dialog, 283, 141, "KinemoSetup");
+    video.show();
+    panel.show();
+    ::SetActiveWindow(windowOf(panel));
+    ::EnableWindow(windowOf(setup), FALSE);  // disabled by someone else: stays so
+
+    const Input off{false, false};
+    std::vector<std::string> steps;
+    whenReady([&] { return ::IsWindowVisible(windowOf(editor)); }, [&] {
+        steps.push_back("editor");
+        EXPECT_EQ(inputOf(editor), (Input{true, true}));
+        for (const platform::Form* other : {&video, &panel, &picker, &setup})
+            EXPECT_EQ(inputOf(*other), off) << other->caption() << " under the editor";
+        whenReady([&] { return ::IsWindowVisible(windowOf(picker)); }, [&] {
+            steps.push_back("picker");
+            EXPECT_EQ(inputOf(picker), (Input{true, true})) << "the picker takes clicks and keys";
+            for (const platform::Form* other : {&video, &panel, &editor, &setup})
+                EXPECT_EQ(inputOf(*other), off) << other->caption() << " under the picker";
+            EXPECT_EQ(::GetWindow(windowOf(picker), GW_OWNER), windowOf(editor));
+            EXPECT_TRUE(stackedAbove(windowOf(picker), windowOf(editor))) << "not covered by the editor on top";
+            whenReady([] { return messageBoxWindow() != nullptr; }, [&] {
+                steps.push_back("box");
+                for (const platform::Form* other : {&video, &panel, &editor, &picker, &setup})
+                    EXPECT_FALSE(inputOf(*other).enabled) << other->caption() << " under the box";
+                ::PostMessageW(messageBoxWindow(), WM_COMMAND, IDOK, 0);
+            });
+            platform::showMessage("ファイルがありません");
+            EXPECT_EQ(inputOf(picker), (Input{true, true})) << "back to the picker after the box";
+            picker.close();
+            EXPECT_EQ(inputOf(editor), (Input{true, true})) << "the editor is active again as the picker hides";
+        });
+        picker.showModal();
+        EXPECT_EQ(inputOf(editor), (Input{true, true}));
+        EXPECT_EQ(inputOf(picker), off) << "hidden, and still held by the editor's loop";
+        editor.close();
+        EXPECT_EQ(inputOf(panel), (Input{true, true})) << "the panel is active again as the editor hides";
+    });
+    editor.showModal();
+    EXPECT_EQ(steps, (std::vector<std::string>{"editor", "picker", "box"}));
+    for (const platform::Form* form : {&video, &panel, &editor, &picker})
+        EXPECT_TRUE(inputOf(*form).enabled) << form->caption() << " after the editor";
+    EXPECT_EQ(inputOf(panel), (Input{true, true}));
+    EXPECT_FALSE(inputOf(setup).enabled) << "the loops gave back no more than they took";
+}
+
+// A file dialog takes the input from every window, not only its owner.
+TEST_F(Win32Test, AFileDialogTakesTheInputFromEveryWindowAndGivesTheOwnerItsActivationBack)
+{
+    platform::Form video(BorderStyle::None, 320, 240, "Kinemo");
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    panel.setAlwaysOnTop(true);
+    video.show();
+    panel.show();
+    ::SetActiveWindow(windowOf(panel));
+    platform::FileDialog dialog(platform::FileDialogKind::Open);
+    dialog.setFilter("Movie files(*.AVI)|*.AVI");
+    bool videoEnabled = true;
+    HWND owner = nullptr;
+    whenReady([] { return messageBoxWindow() != nullptr; }, [&] {
+        videoEnabled = ::IsWindowEnabled(windowOf(video));
+        owner = ::GetWindow(messageBoxWindow(), GW_OWNER);
+        ::PostMessageW(messageBoxWindow(), WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(dialog.execute());
+    EXPECT_FALSE(videoEnabled) << "the video window took input under the dialog";
+    EXPECT_EQ(owner, windowOf(panel));
+    EXPECT_EQ(inputOf(panel), (Input{true, true}));
+    EXPECT_TRUE(inputOf(video).enabled);
+}
+
 TEST_F(Win32Test, ShortcutsOfTheFormRunAndAnEditBoxKeepsItsKeys)
 {
     platform::Form form(BorderStyle::ToolWindow, 104, 50, "panel");
@@ -394,6 +536,52 @@ TEST_F(Win32Test, DroppedFilesReachTheFormsDropHandler)
     ::PostMessageW(windowOf(form), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles({L"C:\\動画\\a.avi", L"C:\\b.mpg"})), 0);
     runFor(*backend, 300);
     EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\動画\\a.avi", "C:\\b.mpg"}));
+}
+
+// Explorer's drops reach a window whatever its state; keys reach the keyboard's window.
+TEST_F(Win32Test, NoDropAndNoKeyActsOnAFormUnderAModalOne)
+{
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    platform::Form editor(BorderStyle::Dialog, 210, 310, "再生リスト作成");
+    std::vector<std::string> dropped, droppedOnEditor;
+    int stops = 0;
+    panel.setDropHandler([&](const std::vector<std::string>& paths) { dropped = paths; });
+    panel.setShortcuts({{{platform::Key::S}, [&] { ++stops; }}});
+    editor.setDropHandler([&](const std::vector<std::string>& paths) { droppedOnEditor = paths; });
+    panel.show();
+    dropStaleQuit();
+    const auto delivered = [] { return !(HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE); };
+    whenReady([&] { return ::IsWindowVisible(windowOf(editor)); }, [&] {
+        ::PostMessageW(windowOf(panel), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles({L"C:\\a.avi"})), 0);
+        ::PostMessageW(windowOf(panel), WM_KEYDOWN, 'S', 0);
+        ::PostMessageW(windowOf(editor), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles({L"C:\\b.avi"})), 0);
+        whenReady(delivered, [&] { editor.close(); });
+    });
+    editor.showModal();
+    EXPECT_TRUE(dropped.empty()) << "a drop on the panel under the editor";
+    EXPECT_EQ(stops, 0) << "a key on the panel under the editor";
+    EXPECT_EQ(droppedOnEditor, std::vector<std::string>{"C:\\b.avi"}) << "the editor takes its own drops";
+}
+
+// The keyboard in the folder box: the arrows highlight a folder, Enter opens it as a
+// double-click does.
+TEST_F(Win32Test, EnterInTheFolderBoxOpensTheHighlightedFolder)
+{
+    const TemporaryFolder temporary;
+    ASSERT_TRUE(::CreateDirectoryW(platform::widened(temporary.path() + "\\動画").c_str(), nullptr));
+    platform::Form picker(BorderStyle::Dialog, 299, 236, "読込むフォルダを選択してください");
+    platform::DirectoryList folders(&picker, 6, 24, 286, 178, 16);
+    folders.setDirectory(temporary.path());
+    picker.show();
+    ::SetFocus(windowOf(folders));
+    const int current = folders.itemIndex();
+    ASSERT_EQ(folders.entries().back().name, "動画");
+    ::PostMessageW(windowOf(folders), WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageW(windowOf(folders), WM_KEYDOWN, VK_RETURN, 0);
+    runUntil(*backend, [&] { return folders.directory() != temporary.path(); });
+    EXPECT_EQ(folders.directory(), temporary.path() + "\\動画");
+    EXPECT_NE(folders.itemIndex(), current);
+    EXPECT_TRUE(folders.entries().back().current) << "the opened folder is the current one";
 }
 
 POINT centreOf(HWND window)

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/Geometry.h"
+
+namespace platform {
+
+// Raised by media operations that need an open device.
+inline const char* const kNotOpenText = "MCI デバイスがありません";
+
+class Panel;
+
+// One opened medium, made by the backend. Positions and lengths are in the device's time
+// format: frames for media with a picture, milliseconds for sound only.
+class MediaDevice {
+public:
+    virtual ~MediaDevice() = default;
+    virtual int32_t length() = 0;
+    virtual int32_t position() = 0;
+    virtual void play() = 0;                 // from the current position; returns at once
+    virtual void stop() = 0;                 // stops in place and waits for that
+    virtual void seek(int32_t position) = 0; // moves there, stopped, and waits
+    virtual bool playing() = 0;              // since play(), until stopped or at the end
+    virtual double unitsPerSecond() = 0;     // of the time format: frames or 1000
+    virtual std::optional<Size> naturalSize() = 0;  // nullopt: no picture
+    virtual void setDisplayRect(const Rect& rect) = 0;  // left, top, width, height in the panel
+};
+
+// Makes a device for path drawing into the native window windowId (none: no picture shown).
+// The program's entry hands one to the toolkit backend, which knows no media device itself.
+using MediaFactory = std::function<std::unique_ptr<MediaDevice>(const std::string& path,
+                                                                std::optional<uintptr_t> windowId)>;
+
+// The media player component: a current file name and at most one open device drawing
+// into its display panel.
+class MediaPlayer {
+public:
+    explicit MediaPlayer(Panel& display);
+    ~MediaPlayer();
+    MediaPlayer(const MediaPlayer&) = delete;
+    MediaPlayer& operator=(const MediaPlayer&) = delete;
+
+    const std::string& fileName() const { return fileName_; }
+    void setFileName(const std::string& f) { fileName_ = f; }
+
+    bool isOpen() const { return device_ != nullptr; }
+    void open();   // closes any open device first; raises Error when the file can't be opened
+    void close();  // does nothing when none is open
+    void play();   // at the end, seeks to the start first
+    void stop();
+    void rewind();
+    int32_t position();  // 0 when no device is open
+    void seek(int32_t position);
+    void step(int32_t frames);  // nothing for media without a picture
+    bool playing();  // false when no device is open
+    // How often the position was moved other than by playing: seek, step, rewind, play at the end.
+    uint64_t jumps() const { return jumps_; }
+    bool hasPicture();
+    double unitsPerSecond();
+    int32_t trackLength(int track);
+    Rect displayRect() const { return displayRect_; }
+    void setDisplayRect(const Rect& rect);
+
+private:
+    MediaDevice& device();
+    void jump(MediaDevice& d, int32_t position);
+    Panel& display_;
+    std::string fileName_;
+    std::unique_ptr<MediaDevice> device_;
+    Rect displayRect_;
+    uint64_t jumps_ = 0;
+};
+
+}  // namespace platform
