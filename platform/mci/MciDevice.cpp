@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace platform::mci {
 
@@ -31,48 +32,66 @@ void check(MCIERROR error)
         throw Error(errorText(error));
 }
 
-// What the device does with a seek the medium can't take.
-const char* const kCannotSeekText = "このファイルはこのシステムでは指定の位置に移動できません";
+// What the device says of a picture it would not show.
+const char* const kTopDownText = "上から下へ記録された非圧縮の AVI の画像は、このシステムの AVI デバイスでは表示できません";
 
+const wchar_t* const kNoticeClass = L"KinemoMciNotice";
+
+// The devices that sent their completion notice, the end of what they played, since it was
+// last asked after.
+std::vector<MCIDEVICEID>& completedDevices()
+{
+    static std::vector<MCIDEVICEID> completed;
+    return completed;
+}
+
+LRESULT CALLBACK noticeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == MM_MCINOTIFY && wParam == MCI_NOTIFY_SUCCESSFUL)
+        completedDevices().push_back(static_cast<MCIDEVICEID>(lParam));
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The window the devices send their completion notices to: one for the program, never shown.
+HWND noticeWindow()
+{
+    static const HWND window = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = noticeProcedure;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kNoticeClass;
+        ::RegisterClassExW(&windowClass);
+        return ::CreateWindowExW(0, kNoticeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+    }();
+    return window;
+}
+
+// Whether device id has completed since it was last asked; a notice still on its way is
+// taken in first.
+bool takeCompletion(MCIDEVICEID id)
+{
+    MSG notice;
+    while (::PeekMessageW(&notice, noticeWindow(), MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE))
+        ::DispatchMessageW(&notice);
+    auto& completed = completedDevices();
+    const auto found = std::find(completed.begin(), completed.end(), id);
+    if (found == completed.end())
+        return false;
+    completed.erase(found);
+    return true;
+}
+
+// The end of a medium is what the device says of it: its completion notice, or a stop it made
+// itself after it was seen playing. The MPEG device reports position 0 once it has ended, and a
+// seek there can wait for good on the device's own stop: after an end the medium is opened anew
+// instead.
 class MciDevice : public MediaDevice {
 public:
-    MciDevice(const std::string& path, std::optional<uintptr_t> windowId)
+    MciDevice(const std::string& path, std::optional<uintptr_t> windowId) : path_(path), windowId_(windowId)
     {
-        const std::wstring element = widened(path);
-        MCI_OPEN_PARMSW open{};
-        open.lpstrElementName = element.c_str();
-        // The device is chosen by the file's extension, as the system's settings say; they map
-        // none to a video CD's ".DAT", an MPEG program stream, which the MPEG device plays.
-        DWORD how = MCI_OPEN_ELEMENT | MCI_WAIT;
-        if (equalsIgnoringAsciiCase(extensionPart(path), ".dat")) {
-            open.lpstrDeviceType = L"mpegvideo";
-            how |= MCI_OPEN_TYPE;
-        }
-        check(::mciSendCommandW(0, MCI_OPEN, how, reinterpret_cast<DWORD_PTR>(&open)));
-        id_ = open.wDeviceID;
-        try {
-            // mpegvideo says it can show a picture also for a sound file, which has no picture
-            // to give the size of.
-            hasPicture_ = capability(MCI_GETDEVCAPS_HAS_VIDEO) != 0 && sourceSize();
-            // Frames where the medium has a picture and the device counts them, milliseconds otherwise.
-            // (mpegvideo under Wine takes frames and then counts none).
-            frames_ = hasPicture_ && setTimeFormat(MCI_FORMAT_FRAMES) && status(MCI_STATUS_LENGTH) > 0;
-            if (!frames_)
-                check(setTimeFormat(MCI_FORMAT_MILLISECONDS) ? 0 : MCIERR_UNSUPPORTED_FUNCTION);
-            length_ = static_cast<int32_t>(status(MCI_STATUS_LENGTH));
-            if (frames_) {
-                // The frame rate from the length in both formats; MCI's own rate item is optional.
-                setTimeFormat(MCI_FORMAT_MILLISECONDS);
-                const auto milliseconds = static_cast<double>(status(MCI_STATUS_LENGTH));
-                check(setTimeFormat(MCI_FORMAT_FRAMES) ? 0 : MCIERR_UNSUPPORTED_FUNCTION);
-                unitsPerSecond_ = milliseconds > 0 ? length_ * 1000.0 / milliseconds : 25.0;
-            }
-            if (hasPicture_ && windowId)
-                showIn(reinterpret_cast<HWND>(*windowId));
-        } catch (...) {
-            close();
-            throw;
-        }
+        open();
     }
 
     ~MciDevice() override { close(); }
@@ -81,37 +100,34 @@ public:
 
     int32_t position() override
     {
-        const int32_t reported = static_cast<int32_t>(status(MCI_STATUS_POSITION));
-        if (playing_ && status(MCI_STATUS_MODE) != MCI_MODE_PLAY) {
-            playing_ = false;
-            // A picture device stops on its last frame, length - 1: the medium has ended.
-            atEnd_ = reported >= lastPosition();
-        }
-        return atEnd_ ? length_ : reported;
+        noteEnd();
+        return atEnd_ ? length_ : static_cast<int32_t>(status(MCI_STATUS_POSITION));
     }
 
     void play() override
     {
-        atEnd_ = false;
+        if (atEnd_)
+            reopen();
         // Play goes on from the position; mpegvideo under Wine starts over on a play after a
         // pause, but resumes, while Wine's avivideo drops a pause held for long and then does
         // not resume.
         MCI_GENERIC_PARMS resume{};
         MCI_PLAY_PARMS play{};
+        play.dwCallback = reinterpret_cast<DWORD_PTR>(noticeWindow());
+        takeCompletion(id_);
         if (paused_ && !frames_)
             check(::mciSendCommandW(id_, MCI_RESUME, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&resume)));
         else
-            check(::mciSendCommandW(id_, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&play)));
+            check(::mciSendCommandW(id_, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play)));
         paused_ = false;
         playing_ = true;
+        seenPlaying_ = false;
     }
 
     // Pausing holds the place on every device; a stop rewinds some of them.
     void stop() override
     {
-        if (!playing_)
-            return;
-        position();  // notes an end reached meanwhile
+        noteEnd();
         if (!playing_)
             return;
         MCI_GENERIC_PARMS pause{};
@@ -120,27 +136,25 @@ public:
         paused_ = true;
     }
 
-    // The end itself is no position a picture device takes: its last frame stands for it.
+    // The end itself is no position a picture device takes: its last frame stands for it. A
+    // seek that does not land where asked is no error: the position is what the device reports.
     void seek(int32_t target) override
     {
+        noteEnd();
+        if (atEnd_)
+            reopen();
         playing_ = false;
         paused_ = false;
         const int32_t to = std::clamp(target, 0, lastPosition());
         MCI_SEEK_PARMS seek{};
         seek.dwTo = static_cast<DWORD>(to);
-        // Where the system can't move within this kind of file it says so, not a wrong position.
-        if (::mciSendCommandW(id_, MCI_SEEK, MCI_TO | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek)) != 0)
-            throw Error(kCannotSeekText);
-        const int32_t reached = static_cast<int32_t>(status(MCI_STATUS_POSITION));
-        const int32_t tolerance = frames_ ? 0 : 100;
-        if (std::abs(reached - to) > tolerance)
-            throw Error(kCannotSeekText);
+        ::mciSendCommandW(id_, MCI_SEEK, MCI_TO | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek));
         atEnd_ = target >= length_;
     }
 
     bool playing() override
     {
-        position();  // notes an end reached meanwhile
+        noteEnd();
         return playing_;
     }
 
@@ -155,17 +169,94 @@ public:
             return;
         MCI_DGV_RECT_PARMS put{};
         put.rc = RECT{rect.left, rect.top, rect.right, rect.bottom};
+        displayRect_ = rect;
         check(::mciSendCommandW(id_, MCI_PUT, MCI_DGV_PUT_DESTINATION | MCI_DGV_RECT | MCI_WAIT,
                                 reinterpret_cast<DWORD_PTR>(&put)));
     }
 
 private:
+    void open()
+    {
+        const std::wstring element = widened(path_);
+        MCI_OPEN_PARMSW open{};
+        open.lpstrElementName = element.c_str();
+        // The device is chosen by the file's extension, as the system's settings say; they map
+        // none to a video CD's ".DAT", an MPEG program stream, which the MPEG device plays.
+        DWORD how = MCI_OPEN_ELEMENT | MCI_WAIT;
+        if (equalsIgnoringAsciiCase(extensionPart(path_), ".dat")) {
+            open.lpstrDeviceType = L"mpegvideo";
+            how |= MCI_OPEN_TYPE;
+        }
+        check(::mciSendCommandW(0, MCI_OPEN, how, reinterpret_cast<DWORD_PTR>(&open)));
+        id_ = open.wDeviceID;
+        try {
+            // mpegvideo says it can show a picture also for a sound file, which has no picture
+            // to give the size of.
+            hasPicture_ = capability(MCI_GETDEVCAPS_HAS_VIDEO) != 0 && sourceSize();
+            // The AVI device plays the sound of an uncompressed picture stored top down and
+            // shows nothing of it: another device is to show it, or the user hears why not.
+            if (hasPicture_ && storedTopDown())
+                throw Error(kTopDownText);
+            // Frames where the medium has a picture and the device counts them, milliseconds otherwise.
+            // (mpegvideo under Wine takes frames and then counts none).
+            frames_ = hasPicture_ && setTimeFormat(MCI_FORMAT_FRAMES) && status(MCI_STATUS_LENGTH) > 0;
+            if (!frames_)
+                check(setTimeFormat(MCI_FORMAT_MILLISECONDS) ? 0 : MCIERR_UNSUPPORTED_FUNCTION);
+            length_ = static_cast<int32_t>(status(MCI_STATUS_LENGTH));
+            if (frames_) {
+                // The frame rate from the length in both formats; MCI's own rate item is optional.
+                setTimeFormat(MCI_FORMAT_MILLISECONDS);
+                const auto milliseconds = static_cast<double>(status(MCI_STATUS_LENGTH));
+                check(setTimeFormat(MCI_FORMAT_FRAMES) ? 0 : MCIERR_UNSUPPORTED_FUNCTION);
+                unitsPerSecond_ = milliseconds > 0 ? length_ * 1000.0 / milliseconds : 25.0;
+            }
+            if (hasPicture_ && windowId_)
+                showIn(reinterpret_cast<HWND>(*windowId_));
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+
+    // The medium as it was just opened, at its start, in the place it was shown.
+    void reopen()
+    {
+        close();
+        open();
+        playing_ = false;
+        paused_ = false;
+        atEnd_ = false;
+        if (displayRect_)
+            setDisplayRect(*displayRect_);
+    }
+
+    // Notes an end reached since the last look.
+    void noteEnd()
+    {
+        if (!playing_)
+            return;
+        const bool completed = takeCompletion(id_);
+        const bool inPlay = status(MCI_STATUS_MODE) == MCI_MODE_PLAY;
+        seenPlaying_ = seenPlaying_ || inPlay;
+        if (completed || (seenPlaying_ && !inPlay)) {
+            playing_ = false;
+            atEnd_ = true;
+        }
+    }
+
     DWORD_PTR status(DWORD item)
     {
         MCI_STATUS_PARMS query{};
         query.dwItem = item;
         check(::mciSendCommandW(id_, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&query)));
         return query.dwReturn;
+    }
+
+    bool storedTopDown()
+    {
+        MCI_DGV_RECT_PARMS where{};
+        return ::mciSendCommandW(id_, MCI_WHERE, MCI_DGV_WHERE_SOURCE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&where)) == 0 &&
+               where.rc.bottom < 0;
     }
 
     std::optional<Size> sourceSize()
@@ -212,9 +303,15 @@ private:
             return;
         MCI_GENERIC_PARMS close{};
         ::mciSendCommandW(id_, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close));
+        // The next device may get the same number: what this one said is no news of that one.
+        while (takeCompletion(id_)) {
+        }
         id_ = 0;
     }
 
+    std::string path_;
+    std::optional<uintptr_t> windowId_;
+    std::optional<Rect> displayRect_;
     MCIDEVICEID id_ = 0;
     bool hasPicture_ = false;
     bool frames_ = false;
@@ -223,6 +320,7 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     bool atEnd_ = false;
+    bool seenPlaying_ = false;  // since the last play: the device was seen in its play mode
 };
 
 }  // namespace

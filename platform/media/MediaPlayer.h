@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,11 @@ public:
     virtual std::optional<Size> naturalSize() = 0;  // nullopt: no picture
     virtual void setDisplayRect(const Rect& rect) = 0;  // left, top, width, height in the panel
 };
+
+// Makes a device for path drawing into the native window windowId (none: no picture shown).
+// The program's entry hands one to the toolkit backend, which knows no media device itself.
+using MediaFactory = std::function<std::unique_ptr<MediaDevice>(const std::string& path,
+                                                                std::optional<uintptr_t> windowId)>;
 
 // The media player component: a current file name and at most one open device drawing
 // into its display panel.

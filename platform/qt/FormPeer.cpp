@@ -44,15 +44,29 @@ Qt::WindowFlags flagsFor(BorderStyle style, bool alwaysOnTop)
     return flags;
 }
 
-// What Qt's flags do not say to an X11 window manager: a frame without caption buttons. Window
-// managers that ignore the Motif hints for the minimise button still drop it for a tool bar.
-void askForTitleOnly(QWidget* window, BorderStyle style)
+// mutter draws no frame around a tool bar: no caption, nothing to move it by.
+bool framesToolBars()
 {
-    if (style == BorderStyle::None || !x11::available())
+    const std::string name = x11::windowManagerName();
+    return name != "Mutter" && name != "GNOME Shell";
+}
+
+// What Qt's flags do not say to an X11 window manager: no frame at all for a borderless window,
+// else a frame without caption buttons. Window managers that ignore the Motif hints for the
+// minimise button still drop it for a tool bar.
+void askForFrame(QWidget* window, BorderStyle style)
+{
+    if (!x11::available())
         return;
     const uintptr_t id = window->winId();
-    if (style == BorderStyle::ToolWindow)
+    if (style == BorderStyle::None) {
+        x11::setOwnFrameOfNone(id);
+        return;
+    }
+    if (style == BorderStyle::ToolWindow && framesToolBars())
         x11::setWindowTypes(id, {"TOOLBAR", "UTILITY"});
+    else if (style == BorderStyle::ToolWindow)
+        x11::setWindowTypes(id, {"UTILITY"});
     x11::setMotifTitleOnly(id);
 }
 
@@ -150,20 +164,6 @@ protected:
             return;
         event->acceptProposedAction();
         QMetaObject::invokeMethod(this, [this, paths] { form_.userDrop(paths); }, Qt::QueuedConnection);
-    }
-
-    // A window manager may offer to minimise a window although it has no button for it; with
-    // no task bar nothing would bring it back, and a hidden modal window leaves nothing usable.
-    void changeEvent(QEvent* event) override
-    {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange && isMinimized() && form_.visible())
-            QTimer::singleShot(0, this, [this] {
-                if (isMinimized() && form_.visible()) {
-                    setWindowState(windowState() & ~Qt::WindowMinimized);
-                    x11::requestActivation(winId());
-                }
-            });
     }
 
 public:
@@ -290,16 +290,23 @@ FormWindow* mainWindow()
 }
 
 // The window a modal form or a message box belongs to: the innermost modal one, else the active
-// form, else the main form.
+// form, else the main form, else the first form shown. Never a hidden one (the active window may
+// just have been hidden): a window manager may hide a dialog along with its owner.
 QWidget* ownerWindow()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     QWidget* active = QApplication::activeWindow();
     for (FormWindow* window : formWindows())
-        if (window == active)
+        if (window == active && window->isVisible())
             return window;
-    return mainWindow();
+    FormWindow* main = mainWindow();
+    if (main && main->isVisible())
+        return main;
+    for (FormWindow* window : formWindows())
+        if (window->isVisible())
+            return window;
+    return main;
 }
 
 class FormPeer : public Peer {
@@ -383,7 +390,7 @@ private:
             q_->windowHandle()->setTransientParent(owner && owner != q_ ? owner->windowHandle() : nullptr);
         }
         q_->setWindowModality(form_.isModal() ? Qt::ApplicationModal : Qt::NonModal);
-        askForTitleOnly(q_, form_.borderStyle());
+        askForFrame(q_, form_.borderStyle());
         window_->announceOwnerOnceMapped();
         q_->show();
     }
@@ -421,10 +428,15 @@ std::optional<Margins> measuredFrame(BorderStyle style, bool alwaysOnTop)
         return std::nullopt;
     QWidget probe(nullptr, flagsFor(style, alwaysOnTop));
     probe.setFixedSize(100, 50);
-    askForTitleOnly(&probe, style);
+    askForFrame(&probe, style);
     const uintptr_t id = probe.winId();
-    if (!x11::requestFrameExtents(id))
-        return std::nullopt;
+    // kwin does not say a frame before it manages the window: the probe is shown, transparent
+    // where the window manager composites, and framed like any other window.
+    if (!x11::requestFrameExtents(id)) {
+        probe.setWindowOpacity(0);
+        probe.move(0, 0);
+        x11::mapUnfocused(id);
+    }
     for (int tries = 0; tries < 100; ++tries) {
         if (auto extents = x11::frameExtents(id))
             return extents;
