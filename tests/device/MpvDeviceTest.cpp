@@ -15,7 +15,7 @@
 #include "TestWindow.h"
 #include "platform/system/Error.h"
 #include "platform/mpv/MpvDevice.h"
-#include "tests/support/WaitBound.h"
+#include "WaitBound.h"
 
 namespace {
 

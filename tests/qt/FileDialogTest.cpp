@@ -13,7 +13,7 @@
 
 #include "QtFixture.h"
 #include "platform/ui/Dialogs.h"
-#include "tests/support/WaitBound.h"
+#include "WaitBound.h"
 
 namespace {
 

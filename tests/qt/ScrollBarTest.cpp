@@ -10,7 +10,7 @@
 #include "QtFixture.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ScrollBar.h"
-#include "tests/support/WaitBound.h"
+#include "WaitBound.h"
 
 namespace {
 

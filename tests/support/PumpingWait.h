@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/WaitBound.h"
+#include "WaitBound.h"
 
 #include <windows.h>
 
