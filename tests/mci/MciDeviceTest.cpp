@@ -1,7 +1,7 @@
 #include "platform/mci/MciDevice.h"
 
 #include "platform/system/Error.h"
-#include "tests/support/PumpingWait.h"
+#include "PumpingWait.h"
 
 #include <gtest/gtest.h>
 

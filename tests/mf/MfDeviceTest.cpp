@@ -1,7 +1,7 @@
 #include "platform/mf/MfDevice.h"
 
 #include "platform/system/Error.h"
-#include "tests/support/PumpingWait.h"
+#include "PumpingWait.h"
 
 #include <gtest/gtest.h>
 
