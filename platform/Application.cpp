@@ -72,6 +72,13 @@ void Application::showErrorReport(const std::string& text)
     backend_.messageBox(text, MessageKind::ErrorReport);
 }
 
+void Application::changeModalDepth(int by)
+{
+    modalDepth_ += by;
+    if (session_)
+        session_->refresh();
+}
+
 MediaSession& Application::createMediaSession(MediaPlayer& player, MediaSessionActions actions)
 {
     session_ = std::make_unique<MediaSession>(player, std::move(actions));

@@ -45,11 +45,11 @@ public:
     const std::vector<std::string>& arguments() const { return arguments_; }
 
     // While one lives, a modal window (form, message box or file dialog) is up and the
-    // windows beneath it take no commands.
+    // windows beneath it take no commands; the desktop hears so.
     class ModalScope {
     public:
-        ModalScope() { ++instance().modalDepth_; }
-        ~ModalScope() { --instance().modalDepth_; }
+        ModalScope() { instance().changeModalDepth(+1); }
+        ~ModalScope() { instance().changeModalDepth(-1); }
         ModalScope(const ModalScope&) = delete;
         ModalScope& operator=(const ModalScope&) = delete;
     };
@@ -60,6 +60,8 @@ public:
     MediaSession* mediaSession() const { return session_.get(); }
 
 private:
+    void changeModalDepth(int by);
+
     Backend& backend_;
     std::vector<std::string> arguments_;
     std::vector<std::unique_ptr<Form>> forms_;

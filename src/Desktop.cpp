@@ -117,6 +117,18 @@ void runCommand(MediaCommand command)
     }
 }
 
+// Whether "<<" (-1) or ">>" (+1) would play another entry now. They move from an open file
+// only, and an index outside the list goes to its first entry.
+bool movesToAnotherEntry(int step)
+{
+    const int count = Form4->ListBox1.count();
+    if (count == 0 || !Form1->MediaPlayer1.isOpen())
+        return false;
+    const int from = Form2->PlayIndex;
+    const int to = from + step;
+    return (to >= 0 && to < count ? to : 0) != from;
+}
+
 // The position bar moves as its thumb does when dragged there.
 void moveBarTo(int64_t frame)
 {
@@ -154,5 +166,6 @@ void connectDesktop(platform::Application& app)
         .seekBy = [](int32_t frames) { moveBarTo(int64_t{Form2->TrackBar1.position()} + frames); },
         .seekTo = [](int32_t frame) { moveBarTo(frame); },
         .open = [](const std::string& path) { playDropped({path}); },
+        .moves = [](MediaCommand command) { return movesToAnotherEntry(command == MediaCommand::Next ? 1 : -1); },
     });
 }

@@ -16,6 +16,7 @@
 #include <deque>
 #include <vector>
 
+#include "FileUri.h"
 #include "X11.h"
 #include "platform/Application.h"
 
@@ -172,8 +173,8 @@ private:
         std::vector<std::string> paths;
         if (data)
             for (const QUrl& url : data->urls())
-                if (url.isLocalFile())
-                    paths.push_back(url.toLocalFile().toStdString());
+                if (const auto path = localFilePath(url))
+                    paths.push_back(*path);
         return paths;
     }
 

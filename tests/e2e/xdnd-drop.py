@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Drops files on the window at a screen point through the X drag-and-drop protocol (XDND),
-as a file manager does. usage: xdnd-drop.py X Y PATH...
+as a file manager does. usage: xdnd-drop.py X Y PATH-OR-URI...
+A PATH becomes an absolute file URI; an argument with a scheme ("file:other.avi") goes as it is.
 Exits 0 when the target took the drop, 1 when it refused or did not answer."""
 import pathlib
+import re
 import sys
 import time
 
@@ -39,7 +41,8 @@ def send(d, target, source, name, data):
 
 def main():
     x, y = int(sys.argv[1]), int(sys.argv[2])
-    uris = "".join(pathlib.Path(p).absolute().as_uri() + "\r\n" for p in sys.argv[3:]).encode()
+    uris = "".join((p if re.match(r"^[a-z]+:", p) else pathlib.Path(p).absolute().as_uri()) + "\r\n"
+                   for p in sys.argv[3:]).encode()
     d = display.Display()
     root = d.screen().root
     target = target_at(d, root, x, y)
