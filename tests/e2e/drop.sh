@@ -13,8 +13,7 @@ start_player
 wait_for 10 shown "Kinemo ver0.20"
 
 # A relative file URI names no file: the panel refuses it, as it refuses other schemes.
-! python3 "$(dirname "$0")/xdnd-drop.py" $(point_in "Kinemo ver0.20" 50 48) "file:mjpeg.avi" 2>/dev/null ||
-    fail "the panel took the relative URI file:mjpeg.avi"
+refused "Kinemo ver0.20" 50 48 "file:mjpeg.avi"
 
 # On the panel: for a second its caption shows the full path, as after File; then it plays.
 # What is no media file is passed over.
