@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the benchmarks' media into DIR: the test fixtures (scripts/make-fixtures.sh) and 10 s
-# clips at the sizes users play: MPEG-1 640x480, H.264 1280x720 and 1920x1080, each with the
-# test pattern's colour bars and the frame number, and sound. Files already present are kept.
+# clips at the sizes users play, with bit rates like real ones: ffmpeg's moving test pattern
+# (testsrc2, coloured over the whole picture) with the frame number, at the quality of a
+# typical encode (H.264 at CRF 20, MJPEG and MPEG-1 at a comparable quantiser), with sound;
+# and a 10 s MP3. Files already present are kept.
 set -euo pipefail
 if [ $# -ne 1 ]; then
     echo "usage: $0 DIR" >&2
@@ -13,7 +15,7 @@ cd "$dir"
 
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 picture() {
-    local p="testsrc=size=$1:rate=25:duration=10"
+    local p="testsrc2=size=$1:rate=25:duration=10"
     [ -f "$font" ] && p="$p,drawtext=fontfile=$font:text=%{n}:fontsize=72:fontcolor=white:box=1:boxcolor=black:x=(w-tw)/2:y=(h-th)/2"
     echo "$p"
 }
@@ -27,9 +29,12 @@ make() {
     mv "partial.$name" "$name"
 }
 
+make mjpeg-320.avi -f lavfi -i "$(picture 320x240)" -f lavfi -i "$tone" \
+    -c:v mjpeg -q:v 3 -pix_fmt yuvj420p -c:a libmp3lame -b:a 128k -f avi
 make mpeg1-640.mpg -f lavfi -i "$(picture 640x480)" -f lavfi -i "$tone" \
-    -c:v mpeg1video -b:v 4000k -c:a mp2 -b:a 192k -f mpeg
-make h264-720.mov -f lavfi -i "$(picture 1280x720)" -f lavfi -i "$tone" \
-    -c:v libx264 -preset veryfast -g 50 -pix_fmt yuv420p -c:a aac -b:a 128k -f mov
-make h264-1080.mov -f lavfi -i "$(picture 1920x1080)" -f lavfi -i "$tone" \
-    -c:v libx264 -preset veryfast -g 50 -pix_fmt yuv420p -c:a aac -b:a 128k -f mov
+    -c:v mpeg1video -q:v 4 -c:a mp2 -b:a 192k -f mpeg
+for height in 720 1080 2160; do
+    make "h264-$height.mov" -f lavfi -i "$(picture $((height * 16 / 9))x$height)" -f lavfi -i "$tone" \
+        -c:v libx264 -preset veryfast -crf 20 -g 50 -pix_fmt yuv420p -c:a aac -b:a 128k -f mov
+done
+make music.mp3 -f lavfi -i "$tone" -c:a libmp3lame -b:a 192k -f mp3

@@ -6,6 +6,7 @@
 # Each benchmark prints its figures with their goals, and MISSED where one is missed. The
 # whole-program benchmark (desktop) runs the real kinemo against mpv and VLC, installed here
 # from Debian, on a virtual 1024x768 display; KINEMO_BENCH_ROUNDS sets its rounds (default 5).
+# KINEMO_BUILD_JOBS caps the build's parallel jobs on a shared machine (default: every core).
 # Add a benchmark as one more "run NAME COMMAND..." line at the end.
 set -euo pipefail
 
@@ -35,7 +36,7 @@ id "$vlc_user" >/dev/null 2>&1 ||
     as_root useradd --system --no-create-home --shell /usr/sbin/nologin "$vlc_user"
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKINEMO_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+cmake --build "$build" -j"${KINEMO_BUILD_JOBS:-$(nproc)}" >/dev/null
 
 # Where the unprivileged user can read it.
 media=$(mktemp -d)
@@ -50,7 +51,7 @@ with_display() {
     start_xvfb "$work"
     local server=$xvfb_pid
     local status=0
-    DISPLAY=$xvfb_display XDG_RUNTIME_DIR=$work "$@" || status=$?
+    DISPLAY=$xvfb_display XDG_RUNTIME_DIR=$work KINEMO_BENCH_X_SERVER_PID=$server "$@" || status=$?
     kill "$server"
     wait "$server" 2>/dev/null || true
     rm -rf "$work"

@@ -1,6 +1,6 @@
 // parseInteger against a second parser written as a character-by-character state machine.
 
-#include "platform/Text.h"
+#include "platform/system/Number.h"
 
 #include <cstdint>
 #include <cstdlib>

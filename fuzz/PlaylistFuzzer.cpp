@@ -1,6 +1,6 @@
 // Any bytes are a readable playlist, and what was read saves and reads back the same.
 
-#include "platform/PlaylistFile.h"
+#include "platform/playlist/PlaylistFormat.h"
 
 #include <cstdint>
 #include <cstdlib>

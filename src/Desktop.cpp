@@ -9,8 +9,8 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit4.h"
-#include "platform/System.h"
-#include "platform/Text.h"
+#include "platform/system/Path.h"
+#include "platform/system/Wildcard.h"
 
 namespace {
 

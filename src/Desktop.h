@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 
 // What the program offers the desktop on top of its windows' own controls: keys, files dropped
 // on its windows, the desktop's media controls and names for assistive tools. Each goes through

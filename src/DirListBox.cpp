@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/System.h"
-#include "platform/Text.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/LocaleOrder.h"
+#include "platform/system/Path.h"
 
 namespace {
 

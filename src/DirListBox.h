@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Widgets.h"
+#include "platform/ui/Lists.h"
+#include "platform/ui/Widget.h"
 
 // Texts in order; once made sorted it keeps them in the user's locale order, case ignored.
 class TStringList {

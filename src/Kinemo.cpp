@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Program.h"
-#include "platform/CommandLine.h"
+#include "platform/system/CommandLine.h"
 #include "platform/mpv/MpvDevice.h"
 #include "platform/qt/Backend.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Program.h"
-#include "platform/CommandLine.h"
-#include "platform/WindowsText.h"
+#include "platform/system/CommandLine.h"
+#include "platform/system/windows/Encoding.h"
 #include "platform/win32/Backend.h"
 
 // The Windows entry: the command line comes as UTF-16 and is read before any window is made;

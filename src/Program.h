@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 
 // Creates the five windows in their order, the video window first, so it is the main window;
 // then connects them to the desktop.

@@ -4,8 +4,8 @@
 
 #include "Unit2.h"
 #include "Unit3.h"
-#include "platform/Application.h"
-#include "platform/Text.h"
+#include "platform/system/Path.h"
+#include "platform/ui/Application.h"
 
 TForm1* Form1 = nullptr;
 

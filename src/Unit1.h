@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
-#include "platform/Form.h"
-#include "platform/MediaPlayer.h"
-#include "platform/Timer.h"
-#include "platform/Widgets.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Widget.h"
 
 // The video window: the title display at start, then the surface the picture is drawn on.
 class TForm1 : public platform::Form {

@@ -6,7 +6,8 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit4.h"
-#include "platform/Text.h"
+#include "platform/system/Number.h"
+#include "platform/system/Path.h"
 
 TForm2* Form2 = nullptr;
 

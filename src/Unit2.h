@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Dialogs.h"
-#include "platform/Form.h"
-#include "platform/Timer.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Timer.h"
 
 // The control panel, from which the whole program is driven.
 class TForm2 : public platform::Form {

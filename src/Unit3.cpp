@@ -4,9 +4,9 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
-#include "platform/Text.h"
+#include "platform/system/Error.h"
+#include "platform/system/Number.h"
+#include "platform/ui/Dialogs.h"
 
 TForm3* Form3 = nullptr;
 

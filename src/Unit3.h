@@ -1,8 +1,9 @@
 #pragma once
 
-#include "platform/Form.h"
-#include "platform/Timer.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Timer.h"
 
 // The setup dialog: FF/REW step, play size and the frame range to repeat.
 class TForm3 : public platform::Form {

@@ -3,7 +3,8 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit5.h"
-#include "platform/PlaylistFile.h"
+#include "platform/playlist/PlaylistFile.h"
+#include "platform/playlist/PlaylistFormat.h"
 
 TForm4* Form4 = nullptr;
 

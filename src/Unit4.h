@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/Dialogs.h"
-#include "platform/Form.h"
-#include "platform/Timer.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Lists.h"
+#include "platform/ui/Timer.h"
 
 // The playlist editor; its list box holds the playlist.
 class TForm4 : public platform::Form {

@@ -1,7 +1,7 @@
 #include "Unit5.h"
 
 #include "Unit4.h"
-#include "platform/Text.h"
+#include "platform/system/Path.h"
 
 TForm5* Form5 = nullptr;
 

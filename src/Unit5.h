@@ -1,8 +1,9 @@
 #pragma once
 
 #include "DirListBox.h"
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Lists.h"
 
 // The folder picker: appends the files of one kind in a folder to the playlist.
 class TForm5 : public platform::Form {

@@ -3,12 +3,18 @@
 //
 //   bench_desktop KINEMO MEDIA_DIR ROUNDS [VLC_USER]
 //
-// KINEMO_BENCH_CLIPS, when set, names the clips to measure (e.g. "mjpeg.avi sound.mp3").
-// For each file and round, the three players take turns (interleaved), each as its own process:
+// KINEMO_BENCH_CLIPS, when set, names the clips to measure (e.g. "mjpeg-320.avi music.mp3");
+// KINEMO_BENCH_X_SERVER_PID names the X server's process, whose CPU is counted with each player's.
+// The players: Kinemo; mpv as a user runs it; mpv given Kinemo's own settings (its scalers,
+// decoder threads and read-ahead: what the engine costs standalone, for reference, not a peer);
+// VLC. Every one plays its sound to the null output of its engine.
+// For each file and round, the players take turns (interleaved), each as its own process:
 // - CPU and peak memory: the player starts with the file and plays it full size for 10 s (the
 //   peers draw into a window of the screen's size, mpv stretching as Kinemo does, VLC at 4:3,
 //   which fills it); CPU is the process's user + system time from launch to 10 s of playing
-//   (Kinemo's title display and its half-second wait included), peak memory its VmHWM then.
+//   (Kinemo's title display and its half-second wait included) plus the X server's over the
+//   same time, peak memory its VmHWM then, and the shared memory it has given the X server
+//   (MIT-SHM: pictures that need not go down the socket; toolkits use it for their windows too).
 // - Play to first picture: the player is running with nothing open; the clock starts when the
 //   command leaves this process (Kinemo: an XTest click on "＞" after "□" closed the file;
 //   mpv: "loadfile" on its IPC socket; VLC: "add" on its command-line interface's socket) and stops at the first
@@ -87,6 +93,14 @@ public:
     Screen& operator=(const Screen&) = delete;
 
     int width() const { return width_; }
+    bool offersSharedMemory() const
+    {
+        xcb_shm_query_version_reply_t* reply =
+            xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr);
+        const bool offered = reply != nullptr;
+        free(reply);
+        return offered;
+    }
     int height() const { return height_; }
 
     void capture()
@@ -218,9 +232,12 @@ public:
 
     bool running() { return waitpid(pid_, nullptr, WNOHANG) == 0; }
 
-    double cpuSeconds() const
+    pid_t pid() const { return pid_; }
+    double cpuSeconds() const { return cpuSecondsOf(pid_); }
+
+    static double cpuSecondsOf(pid_t pid)
     {
-        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
         std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
         std::istringstream fields(text.substr(text.rfind(')') + 2));
         std::string field;
@@ -294,25 +311,51 @@ void sendTo(const std::string& target, const std::string& text)
     }
 }
 
+// The MiB of System V shared memory that process made and another process (the X server, for
+// MIT-SHM) has attached too.
+double sharedMiBOf(pid_t process)
+{
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line);  // the heading
+    double mib = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        long long key, id, permissions, size, creator, lastUser, attached;
+        if (fields >> key >> id >> permissions >> size >> creator >> lastUser >> attached &&
+            creator == process && attached >= 2)
+            mib += size / 1048576.0;
+    }
+    return mib;
+}
+
 struct Bench {
     std::string kinemo;
     std::string media;
     std::string work;
     std::optional<Account> vlcAccount;
+    std::optional<pid_t> xServer;
     Screen screen;
 };
 
-enum class Player { Kinemo, Mpv, Vlc };
-constexpr Player kPlayers[] = {Player::Kinemo, Player::Mpv, Player::Vlc};
+enum class Player { Kinemo, Mpv, MpvKinemoSettings, Vlc };
+constexpr Player kPlayers[] = {Player::Kinemo, Player::Mpv, Player::MpvKinemoSettings, Player::Vlc};
+// The players a user would pick instead: the ratios are to the best of these.
+constexpr Player kPeers[] = {Player::Mpv, Player::Vlc};
 const char* nameOf(Player p)
 {
-    return p == Player::Kinemo ? "kinemo" : p == Player::Mpv ? "mpv" : "vlc";
+    return p == Player::Kinemo ? "kinemo" : p == Player::Mpv ? "mpv" : p == Player::Vlc ? "vlc" : "mpv-k";
 }
 
 // The peers get their software X11 outputs, as Kinemo does here: their defaults render with
 // OpenGL on the software rasterizer, which costs them several times more.
 const std::vector<std::string> kMpv = {"mpv", "--no-config", "--load-scripts=no", "--osc=no",
                                        "--ytdl=no", "--terminal=no", "--ao=null", "--vo=x11"};
+// Kinemo's settings of the engine (platform/mpv): scalers, decoding and reading.
+const std::vector<std::string> kKinemoSettings = {
+    "--zimg-scaler=bilinear", "--zimg-threads=1", "--sws-scaler=fast-bilinear", "--cache=no",
+    "--demuxer-max-bytes=16MiB", "--demuxer-max-back-bytes=0", "--vd-lavc-threads=2",
+    "--hr-seek=yes", "--gapless-audio=no", "--audio-display=no", "--demuxer=lavf"};
 const std::vector<std::string> kVlc = {"vlc", "--no-qt-privacy-ask", "--aout=adummy", "--vout=xcb_x11",
                                        "--no-video-title-show", "--no-snapshot-preview"};
 
@@ -324,34 +367,48 @@ std::vector<std::string> plus(std::vector<std::string> args, const std::vector<s
 
 std::unique_ptr<Process> start(Bench& b, Player player, const std::vector<std::string>& args)
 {
-    const std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + b.work};
+    const std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + b.work, "KINEMO_AO=null"};
     return std::make_unique<Process>(args, player == Player::Vlc ? b.vlcAccount : std::nullopt, environment);
 }
 
+// A player showing path in window (ignored by Kinemo, which makes its own).
+std::unique_ptr<Process> startWith(Bench& b, Player player, uint32_t window, const std::vector<std::string>& more)
+{
+    const std::string wid = std::to_string(window);
+    switch (player) {
+    case Player::Kinemo:
+        return start(b, player, plus({b.kinemo}, more));
+    case Player::Mpv:
+        return start(b, player, plus(kMpv, plus({"--keepaspect=no", "--wid=" + wid}, more)));
+    case Player::MpvKinemoSettings:
+        return start(b, player, plus(plus(kMpv, kKinemoSettings), plus({"--keepaspect=no", "--wid=" + wid}, more)));
+    case Player::Vlc:
+        break;
+    }
+    return start(b, player, plus(kVlc, plus({"--aspect-ratio=4:3", "--drawable-xid=" + wid}, more)));
+}
+
 struct Usage {
-    double cpu;
+    double cpu;        // the player's and the X server's
+    double serverCpu;  // the X server's alone
     double peak;
+    double sharedMiB;
 };
 
 Usage playTenSeconds(Bench& b, Player player, const std::string& path)
 {
     std::optional<uint32_t> window;
-    std::unique_ptr<Process> process;
-    // Kinemo plays the command-line file after its title second and a half-second wait.
-    std::chrono::milliseconds wait = 10s;
-    if (player == Player::Kinemo) {
-        process = start(b, player, {b.kinemo, path});
-        wait += 1500ms;
-    } else {
+    if (player != Player::Kinemo)
         window = b.screen.makeWindow();
-        const std::string wid = std::to_string(*window);
-        process = player == Player::Mpv
-                      ? start(b, player, plus(kMpv, {"--keepaspect=no", "--wid=" + wid, path}))
-                      : start(b, player, plus(kVlc, {"-I", "dummy", "--aspect-ratio=4:3",
-                                                     "--drawable-xid=" + wid, path}));
-    }
+    const double serverBefore = b.xServer ? Process::cpuSecondsOf(*b.xServer) : 0;
+    // Kinemo plays the command-line file after its title second and a half-second wait.
+    const std::chrono::milliseconds wait = player == Player::Kinemo ? 11500ms : 10s;
+    auto process = startWith(b, player, window.value_or(0),
+                             player == Player::Vlc ? std::vector<std::string>{"-I", "dummy", path}
+                                                   : std::vector<std::string>{path});
     std::this_thread::sleep_for(wait);
-    const Usage usage{process->cpuSeconds(), process->peakMiB()};
+    const double server = b.xServer ? Process::cpuSecondsOf(*b.xServer) - serverBefore : 0;
+    const Usage usage{process->cpuSeconds() + server, server, process->peakMiB(), sharedMiBOf(process->pid())};
     process.reset();
     if (window)
         b.screen.destroyWindow(*window);
@@ -366,7 +423,7 @@ std::vector<double> playToFirstPicture(Bench& b, Player player, const std::strin
     std::vector<double> found;
     std::optional<uint32_t> window;
     std::unique_ptr<Process> process;
-    const std::string socket = player == Player::Mpv ? b.work + "/mpv.socket" : std::to_string(freePort());
+    const std::string socket = player != Player::Vlc ? b.work + "/mpv.socket" : std::to_string(freePort());
     std::filesystem::remove(b.work + "/mpv.socket");
     if (player == Player::Kinemo) {
         process = start(b, player, {b.kinemo, path});
@@ -374,18 +431,18 @@ std::vector<double> playToFirstPicture(Bench& b, Player player, const std::strin
             throw std::runtime_error("kinemo showed no picture");
     } else {
         window = b.screen.makeWindow();
-        const std::string wid = std::to_string(*window);
-        process = player == Player::Mpv
-                      ? start(b, player, plus(kMpv, {"--keepaspect=no", "--idle=yes", "--force-window=yes",
-                                                     "--wid=" + wid, "--input-ipc-server=" + socket}))
-                      : start(b, player, plus(kVlc, {"-I", "cli", "--lua-config", "cli={host='127.0.0.1:" + socket + "'}",
-                                                     "--aspect-ratio=4:3", "--drawable-xid=" + wid}));
+        process = startWith(b, player, *window,
+                            player == Player::Vlc
+                                ? std::vector<std::string>{"-I", "cli", "--lua-config",
+                                                           "cli={host='127.0.0.1:" + socket + "'}"}
+                                : std::vector<std::string>{"--idle=yes", "--force-window=yes",
+                                                           "--input-ipc-server=" + socket});
     }
     const auto stop = [&] {
         if (player == Player::Kinemo)
             b.screen.click(kStopX, kButtonY);
         else
-            sendTo(socket, player == Player::Mpv ? "{\"command\":[\"stop\"]}\n" : "stop\nclear\n");
+            sendTo(socket, player != Player::Vlc ? "{\"command\":[\"stop\"]}\n" : "stop\nclear\n");
     };
     for (int i = 0; i < times; ++i) {
         stop();
@@ -395,7 +452,7 @@ std::vector<double> playToFirstPicture(Bench& b, Player player, const std::strin
         const auto t0 = Clock::now();
         if (player == Player::Kinemo)
             b.screen.click(kPlayX, kButtonY);
-        else if (player == Player::Mpv)
+        else if (player != Player::Vlc)
             sendTo(socket, "{\"command\":[\"loadfile\",\"" + path + "\"]}\n");
         else
             sendTo(socket, "add " + path + "\n");
@@ -431,8 +488,8 @@ double launchToFirstWindow(Bench& b, Player player)
     };
     const auto t0 = Clock::now();
     const auto process = player == Player::Kinemo ? start(b, player, {b.kinemo})
-                         : player == Player::Mpv  ? start(b, player, plus(kMpv, {"--idle=yes", "--force-window=yes"}))
-                                                  : start(b, player, plus(kVlc, {"-I", "qt"}));
+                         : player == Player::Vlc  ? start(b, player, plus(kVlc, {"-I", "qt"}))
+                                                  : start(b, player, plus(kMpv, {"--idle=yes", "--force-window=yes"}));
     const auto ms = waitFor(b.screen, t0, changed, 10s);
     if (!ms)
         throw std::runtime_error(std::string(nameOf(player)) + " showed no window");
@@ -446,6 +503,15 @@ struct Goal {
 
 using Samples = std::map<Player, std::vector<double>>;
 
+// The first three fields of /proc/loadavg: the 1, 5 and 15 minute averages.
+std::string loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + "/" + five + "/" + fifteen;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -454,19 +520,20 @@ double median(std::vector<double> v)
 
 void report(const std::string& what, const char* unit, const Samples& samples, const Goal& goal)
 {
-    std::printf("%-36s", what.c_str());
-    double best = 0;
+    std::printf("%-42s", what.c_str());
     for (const Player p : kPlayers) {
         const auto& v = samples.at(p);
         if (v.empty()) {
-            std::printf(" %-8s %22s", nameOf(p), "none");
+            std::printf(" %-6s %23s", nameOf(p), "none");
             continue;
         }
         const auto [low, high] = std::minmax_element(v.begin(), v.end());
         std::printf(" %-6s %7.2f/%7.2f/%7.2f", nameOf(p), *low, median(v), *high);
-        if (p != Player::Kinemo && (best == 0 || median(v) < best))
-            best = median(v);
     }
+    double best = 0;
+    for (const Player p : kPeers)
+        if (const auto& v = samples.at(p); !v.empty() && (best == 0 || median(v) < best))
+            best = median(v);
     const double kinemo = median(samples.at(Player::Kinemo));
     const double ratio = best > 0 ? kinemo / best : 0;
     std::printf(" %s  %5.2fx  %-14s %s\n", unit, ratio, goal.text.c_str(),
@@ -505,7 +572,10 @@ int main(int argc, char** argv)
             throw std::runtime_error("mkdtemp failed");
         // The unprivileged user that runs VLC makes its home in here.
         chmod(work.c_str(), 0777);
-        Bench b{argv[1], argv[2], work, std::nullopt, {}};
+        std::optional<pid_t> xServer;
+        if (const char* pid = std::getenv("KINEMO_BENCH_X_SERVER_PID"); pid && *pid)
+            xServer = static_cast<pid_t>(std::stol(pid));
+        Bench b{argv[1], argv[2], work, std::nullopt, xServer, {}};
         const int rounds = std::stoi(argv[3]);
         if (argc == 5) {
             const passwd* user = getpwnam(argv[4]);
@@ -518,31 +588,46 @@ int main(int argc, char** argv)
         }
         b.screen.paintDesktop(0x808080);
 
-        const Clip clips[] = {{"mjpeg.avi", "MJPEG 320x240 AVI", 60, true},
+        const Clip clips[] = {{"mjpeg-320.avi", "MJPEG 320x240 AVI", 60, true},
                               {"mpeg1-640.mpg", "MPEG-1 640x480", 60, true},
                               {"h264-720.mov", "H.264 1280x720 MOV", std::nullopt, true},
-                              {"sound.mp3", "MP3", std::nullopt, false},
-                              {"h264-1080.mov", "H.264 1920x1080 MOV", 100, true}};
-        std::printf("%-36s %-30s %-30s %-30s      ratio to best peer\n", "", "kinemo min/median/max",
-                    "mpv", "vlc");
+                              {"music.mp3", "MP3", std::nullopt, false},
+                              {"h264-1080.mov", "H.264 1920x1080 MOV", 100, true},
+                              {"h264-2160.mov", "H.264 3840x2160 MOV", std::nullopt, true}};
+        const char* display = std::getenv("DISPLAY");
+        std::printf("display %s, %dx%d, MIT-SHM %s; X server CPU %s; load average %s\n",
+                    display ? display : "(none)", b.screen.width(), b.screen.height(),
+                    b.screen.offersSharedMemory() ? "offered" : "not offered",
+                    b.xServer ? "counted" : "NOT counted (KINEMO_BENCH_X_SERVER_PID unset)", loadAverage().c_str());
+        std::printf("%-42s %-30s %-30s %-30s %-30s      ratio of kinemo to best of mpv and vlc\n", "",
+                    "kinemo min/median/max", "mpv", "mpv with kinemo's settings", "vlc");
         const char* only = std::getenv("KINEMO_BENCH_CLIPS");
         for (const Clip& clip : clips) {
             if (only && std::string(only).find(clip.file) == std::string::npos)
                 continue;
             const std::string path = b.media + "/" + clip.file;
-            Samples cpu, peak, first;
+            Samples cpu, serverCpu, peak, shared, first;
             for (const Player p : kPlayers)
-                cpu[p], peak[p], first[p];
-            for (int round = 0; round < rounds; ++round)
+                cpu[p], serverCpu[p], peak[p], shared[p], first[p];
+            std::string loads;
+            for (int round = 0; round < rounds; ++round) {
+                loads += " " + loadAverage();
                 for (const Player p : kPlayers) {
                     const Usage usage = playTenSeconds(b, p, path);
                     cpu[p].push_back(usage.cpu);
+                    serverCpu[p].push_back(usage.serverCpu);
                     peak[p].push_back(usage.peak);
-                    if (clip.picture)
+                    shared[p].push_back(usage.sharedMiB);
+                    if (clip.picture && p != Player::MpvKinemoSettings)
                         for (const double ms : playToFirstPicture(b, p, path, 1))
                             first[p].push_back(ms);
                 }
-            report(std::string("CPU 10 s, ") + clip.label, "s", cpu, noMoreThan(1.0, "<= best peer"));
+            }
+            std::printf("%s: load average at each round's start:%s\n", clip.label, loads.c_str());
+            report(std::string("CPU 10 s + X server, ") + clip.label, "s", cpu, noMoreThan(1.0, "<= best peer"));
+            report("  of which the X server", "s", serverCpu, Goal{});
+            if (clip.picture)
+                report("  MIT-SHM shared with the X server", "MiB", shared, Goal{});
             report(std::string("peak RSS, ") + clip.label, "MiB", peak, noMoreThan(1.2, "<= 1.2x best"));
             if (clip.picture)
                 report(std::string("Play to picture, ") + clip.label, "ms", first,

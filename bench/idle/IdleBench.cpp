@@ -9,9 +9,9 @@
 
 #include "Program.h"
 #include "Unit2.h"
-#include "platform/Application.h"
-#include "platform/Error.h"
-#include "platform/Timer.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Timer.h"
 #include "platform/qt/Backend.h"
 
 namespace {

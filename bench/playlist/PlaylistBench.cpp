@@ -3,7 +3,7 @@
 // (printed at the end). The goal is on the rest: reading and splitting the file, beyond making
 // those strings, within five times the raw read.
 
-#include "platform/PlaylistFile.h"
+#include "platform/playlist/PlaylistFile.h"
 
 #include <benchmark/benchmark.h>
 

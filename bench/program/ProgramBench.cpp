@@ -9,8 +9,8 @@
 #include "Program.h"
 #include "Unit4.h"
 #include "Unit5.h"
-#include "platform/Application.h"
-#include "platform/PlaylistFile.h"
+#include "platform/ui/Application.h"
+#include "platform/playlist/PlaylistFile.h"
 #include "platform/sim/SimBackend.h"
 
 namespace fs = std::filesystem;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Form.h"
-#include "platform/Widgets.h"
-#include "platform/qt/Peers.h"
 #include "platform/qt/Backend.h"
+#include "platform/qt/Peers.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Lists.h"
 
 namespace {
 

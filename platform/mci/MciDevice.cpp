@@ -1,7 +1,8 @@
 #include "platform/mci/MciDevice.h"
 
-#include "platform/Error.h"
-#include "platform/WindowsText.h"
+#include "platform/system/Error.h"
+#include "platform/system/Path.h"
+#include "platform/system/windows/Encoding.h"
 
 #include <windows.h>
 
@@ -40,8 +41,14 @@ public:
         const std::wstring element = widened(path);
         MCI_OPEN_PARMSW open{};
         open.lpstrElementName = element.c_str();
-        // The device is chosen by the file's extension, as the system's settings say.
-        check(::mciSendCommandW(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open)));
+        // The device is chosen by the file's extension, as the system's settings say; they map
+        // none to a video CD's ".DAT", an MPEG program stream, which the MPEG device plays.
+        DWORD how = MCI_OPEN_ELEMENT | MCI_WAIT;
+        if (equalsIgnoringAsciiCase(extensionPart(path), ".dat")) {
+            open.lpstrDeviceType = L"mpegvideo";
+            how |= MCI_OPEN_TYPE;
+        }
+        check(::mciSendCommandW(0, MCI_OPEN, how, reinterpret_cast<DWORD_PTR>(&open)));
         id_ = open.wDeviceID;
         try {
             // mpegvideo says it can show a picture also for a sound file, which has no picture

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
 
 namespace platform::mci {
 

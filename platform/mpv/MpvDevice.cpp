@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <mutex>
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 #include "platform/mpv/CoverArt.h"
 #include "platform/mpv/MpvLibrary.h"
 #include "platform/mpv/VideoOutput.h"
@@ -509,7 +510,10 @@ std::unique_ptr<MediaDevice> openMedia(const std::string& path, std::optional<ui
     std::string videoOutput = options.videoOutput;
     if (videoOutput.empty())
         videoOutput = windowId ? machineVideoOutput() : "null";
-    return std::make_unique<MpvDevice>(absolute, windowId, videoOutput, options.audioOutput);
+    std::string audioOutput = options.audioOutput;
+    if (const char* chosen = std::getenv("KINEMO_AO"); audioOutput.empty() && chosen)
+        audioOutput = chosen;
+    return std::make_unique<MpvDevice>(absolute, windowId, videoOutput, audioOutput);
 }
 
 void loadInBackground()

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
 
 namespace platform::mpv {
 
 struct Options {
     std::string videoOutput;  // empty: the default for a desktop
-    std::string audioOutput;  // empty: the default for a desktop
+    std::string audioOutput;  // empty: KINEMO_AO when set, else the default for a desktop
 };
 
 // Opens path, a local regular file, as one medium drawing into windowId (none: no window).

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 
 namespace platform::mpv {
 namespace {

@@ -1,4 +1,4 @@
-#include "Backend.h"
+#include "platform/qt/Backend.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -29,12 +29,12 @@
 #include <thread>
 #include <vector>
 
-#include "FileFilter.h"
-#include "MediaSurface.h"
-#include "Mpris.h"
-#include "Peers.h"
-#include "ScreenSaver.h"
-#include "X11.h"
+#include "platform/qt/FileFilter.h"
+#include "platform/qt/MediaSurface.h"
+#include "platform/qt/Mpris.h"
+#include "platform/qt/Peers.h"
+#include "platform/qt/ScreenSaver.h"
+#include "platform/qt/X11.h"
 
 namespace platform::qt {
 

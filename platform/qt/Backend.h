@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Backend.h"
+#include "platform/ui/Backend.h"
 
 namespace platform::qt {
 

@@ -1,4 +1,4 @@
-#include "FileUri.h"
+#include "platform/qt/FileUri.h"
 
 #include <filesystem>
 

@@ -1,10 +1,11 @@
-#include "Peer.h"
+#include "platform/qt/Peer.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMimeData>
 #include <QShortcut>
@@ -14,11 +15,12 @@
 #include <QWindow>
 
 #include <deque>
+#include <utility>
 #include <vector>
 
-#include "FileUri.h"
-#include "X11.h"
-#include "platform/Application.h"
+#include "platform/qt/FileUri.h"
+#include "platform/qt/X11.h"
+#include "platform/ui/Application.h"
 
 namespace platform::qt {
 
@@ -53,6 +55,36 @@ void askForTitleOnly(QWidget* window, BorderStyle style)
     if (style == BorderStyle::ToolWindow)
         x11::setWindowTypes(id, {"TOOLBAR", "UTILITY"});
     x11::setMotifTitleOnly(id);
+}
+
+// The shown windows that name owner as theirs: forms, message boxes and file dialogs.
+std::vector<QWindow*> dependentsOf(const QWindow* owner)
+{
+    std::vector<QWindow*> dependents;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window != owner && window->isVisible() && window->transientParent() == owner)
+            dependents.push_back(window);
+    return dependents;
+}
+
+// A window manager may keep the owner of a window as it was when the owner went away, and mutter
+// then computes the window's group from a window it no longer manages, and aborts. So no window
+// names an owner that is withdrawn: the name goes before the owner unmaps, and comes back once the
+// window manager has mapped the owner again.
+void releaseDependents(const QWindow* owner)
+{
+    if (!owner || !x11::available())
+        return;
+    for (QWindow* window : dependentsOf(owner))
+        x11::clearTransientFor(window->winId());
+}
+
+void reannounceOwner(QWindow* owner)
+{
+    if (!owner || !x11::available())
+        return;
+    for (QWindow* window : dependentsOf(owner))
+        x11::setTransientFor(window->winId(), owner->winId());
 }
 
 class FormWindow;
@@ -128,11 +160,18 @@ protected:
         QWidget::changeEvent(event);
         if (event->type() == QEvent::WindowStateChange && isMinimized() && form_.visible())
             QTimer::singleShot(0, this, [this] {
-                if (isMinimized() && form_.visible())
+                if (isMinimized() && form_.visible()) {
                     setWindowState(windowState() & ~Qt::WindowMinimized);
+                    x11::requestActivation(winId());
+                }
             });
     }
 
+public:
+    // The window is about to map: once it has, the windows it owns get it back as their owner.
+    void announceOwnerOnceMapped() { ownerToAnnounce_ = true; }
+
+protected:
     // Once mapped, the window gets the size the layer gave it: weston drops a size asked for
     // while it maps a window, for a while after the window shows. Asked again for a second at most.
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -140,6 +179,8 @@ protected:
         if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
             sizeChecks_ = 0;
             checkSize();
+            if (std::exchange(ownerToAnnounce_, false))
+                reannounceOwner(windowHandle());
         }
         return QWidget::eventFilter(watched, event);
     }
@@ -181,6 +222,7 @@ private:
     Form& form_;
     std::deque<QPoint> pending_;  // frame positions asked for and not yet reported, oldest first
     int sizeChecks_ = 0;
+    bool ownerToAnnounce_ = false;
 };
 
 QKeySequence sequenceOf(KeyChord keys)
@@ -312,6 +354,8 @@ private:
         // New flags make a new native window, hidden: show it again where it was.
         const bool wasVisible = q_->isVisible();
         const QPoint at = q_->pos();
+        if (wasVisible)
+            releaseDependents(q_->windowHandle());
         q_->setWindowFlags(flags);
         q_->move(at);
         if (wasVisible)
@@ -324,6 +368,7 @@ private:
     void showVisible()
     {
         if (!form_.visible()) {
+            releaseDependents(q_->windowHandle());
             q_->hide();
             q_->setWindowModality(Qt::NonModal);
             return;
@@ -340,22 +385,8 @@ private:
         }
         q_->setWindowModality(form_.isModal() ? Qt::ApplicationModal : Qt::NonModal);
         askForTitleOnly(q_, form_.borderStyle());
+        window_->announceOwnerOnceMapped();
         q_->show();
-        if (window_ == main)
-            reannounceOwner();
-    }
-
-    // A window manager forgets an owner that went away: tell it again about the forms that
-    // stand above the main form, so they stay above it.
-    void reannounceOwner()
-    {
-        if (!x11::available())
-            return;
-        for (FormWindow* window : formWindows()) {
-            QWindow* handle = window->windowHandle();
-            if (window != window_ && window->isVisible() && handle && handle->transientParent() == q_->windowHandle())
-                x11::setTransientFor(window->winId(), q_->winId());
-        }
     }
 
     void showShortcuts()

@@ -1,4 +1,4 @@
-#include "MediaSurface.h"
+#include "platform/qt/MediaSurface.h"
 
 #include <xcb/xcb.h>
 
@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "Peers.h"
-#include "platform/Error.h"
+#include "platform/qt/Peers.h"
+#include "platform/system/Error.h"
 
 namespace platform::qt {
 

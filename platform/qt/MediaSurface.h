@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
 #include "platform/qt/Backend.h"
 
 namespace platform::qt {

@@ -1,4 +1,4 @@
-#include "Mpris.h"
+#include "platform/qt/Mpris.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "FileUri.h"
+#include "platform/qt/FileUri.h"
 
 namespace platform::qt {
 

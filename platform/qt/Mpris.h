@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/MediaSession.h"
+#include "platform/media/MediaSession.h"
 
 namespace platform::qt {
 

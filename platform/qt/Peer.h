@@ -15,9 +15,13 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/Form.h"
-#include "platform/Widgets.h"
 #include "platform/qt/Peers.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Lists.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Widget.h"
 
 namespace platform::qt {
 

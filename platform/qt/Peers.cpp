@@ -1,6 +1,6 @@
-#include "Peer.h"
+#include "platform/qt/Peer.h"
 
-#include "platform/WidgetKinds.h"
+#include "platform/ui/WidgetKinds.h"
 
 namespace platform::qt {
 

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Widget.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "ScreenSaver.h"
+#include "platform/qt/ScreenSaver.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

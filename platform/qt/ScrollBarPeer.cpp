@@ -1,4 +1,4 @@
-#include "Peer.h"
+#include "platform/qt/Peer.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "X11.h"
+#include "platform/qt/X11.h"
 
 #include <QGuiApplication>
 #include <xcb/xcb.h>
@@ -102,6 +102,31 @@ void setTransientFor(uintptr_t window, uintptr_t owner)
 {
     if (xcb_connection_t* c = connection())
         replace(c, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, {static_cast<uint32_t>(owner)});
+}
+
+void clearTransientFor(uintptr_t window)
+{
+    if (xcb_connection_t* c = connection()) {
+        xcb_delete_property(c, window, XCB_ATOM_WM_TRANSIENT_FOR);
+        xcb_flush(c);
+    }
+}
+
+void requestActivation(uintptr_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !supported(c, "_NET_ACTIVE_WINDOW"))
+        return;
+    enum : uint32_t { kFromApplication = 1 };
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    request.type = atom(c, "_NET_ACTIVE_WINDOW");
+    request.data.data32[0] = kFromApplication;
+    xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
 }
 
 bool insistOnSize(uintptr_t window, int width, int height)

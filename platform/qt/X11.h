@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "platform/Geometry.h"
+#include "platform/ui/Geometry.h"
 
 namespace platform::qt::x11 {
 
@@ -20,6 +20,11 @@ void setWindowTypes(uintptr_t window, std::initializer_list<const char*> names);
 // No minimise, maximise, close or window menu: a frame with a title bar and a border.
 void setMotifTitleOnly(uintptr_t window);
 void setTransientFor(uintptr_t window, uintptr_t owner);
+void clearTransientFor(uintptr_t window);
+
+// Asks the window manager to activate a window (_NET_ACTIVE_WINDOW), which also brings it back
+// from minimised where mapping it again does not: mutter keeps a minimised window mapped.
+void requestActivation(uintptr_t window);
 
 // Asks again for a window's size where the X server has another one; true when it has that size.
 bool insistOnSize(uintptr_t window, int width, int height);

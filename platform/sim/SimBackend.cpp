@@ -1,9 +1,9 @@
-#include "SimBackend.h"
+#include "platform/sim/SimBackend.h"
 
 #include <algorithm>
 #include <thread>
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 
 namespace platform::sim {
 

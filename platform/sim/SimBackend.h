@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Backend.h"
+#include "platform/ui/Backend.h"
 
 namespace platform::sim {
 

@@ -5,10 +5,11 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <list>
 #include <map>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 #include "platform/mci/MciDevice.h"
 #include "platform/win32/MediaKeys.h"
 #include "platform/win32/Navigation.h"
@@ -76,6 +77,69 @@ Rect toRect(const RECT& r)
     return Rect{r.left, r.top, r.right, r.bottom};
 }
 
+// The program's top-level windows, hidden ones included.
+std::vector<HWND> topLevelWindows()
+{
+    std::vector<HWND> windows;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+// Disables the program's windows that are enabled, but one, and enables exactly those again.
+class DisabledWindows {
+public:
+    explicit DisabledWindows(HWND except)
+    {
+        for (HWND window : topLevelWindows())
+            if (window != except && ::IsWindowEnabled(window)) {
+                ::EnableWindow(window, FALSE);
+                windows_.push_back(window);
+            }
+    }
+    ~DisabledWindows() { enable(); }
+    DisabledWindows(const DisabledWindows&) = delete;
+    DisabledWindows& operator=(const DisabledWindows&) = delete;
+
+    void enable()
+    {
+        for (HWND window : windows_)
+            if (::IsWindow(window))
+                ::EnableWindow(window, TRUE);
+        windows_.clear();
+    }
+    bool holds(HWND window) const { return std::ranges::find(windows_, window) != windows_.end(); }
+
+private:
+    std::vector<HWND> windows_;
+};
+
+// A running modal loop: its form, the form's window and the windows it took the input from.
+struct ModalLoop {
+    ModalLoop(Form& form, HWND window) : form(form), window(window), others(window) {}
+    Form& form;
+    HWND window;
+    DisabledWindows others;
+    bool ended = false;
+};
+
+// Innermost last; a list, so that a loop's entry stays where it is while inner ones come and go.
+std::list<ModalLoop>& modalLoops()
+{
+    static std::list<ModalLoop> loops;
+    return loops;
+}
+
+bool disabledByAModalLoop(HWND window)
+{
+    return std::ranges::any_of(modalLoops(), [&](const ModalLoop& loop) { return loop.others.holds(window); });
+}
+
 class Win32Backend : public Backend {
 public:
     Win32Backend()
@@ -110,22 +174,19 @@ public:
         ::PostQuitMessage(0);
     }
 
-    // The other forms take no input meanwhile; timers go on ticking.
+    // The other windows take no input meanwhile; timers go on ticking. The form itself takes
+    // input even when an outer loop had disabled it with the rest, and is given back to that
+    // loop disabled.
     void runModal(Form& form) override
     {
         HWND window = windowOf(form);
         if (quitting_ || !window)
             return;
-        std::vector<HWND> disabled;
-        for (HWND other : topLevelWindows())
-            if (other != window && ::IsWindowEnabled(other)) {
-                ::EnableWindow(other, FALSE);
-                disabled.push_back(other);
-            }
+        ModalLoop& loop = modalLoops().emplace_back(form, window);
+        ::EnableWindow(window, TRUE);
         ::SetForegroundWindow(window);
-        modal_.push_back(&form);
         MSG message;
-        while (!quitting_ && std::ranges::find(modal_, &form) != modal_.end()) {
+        while (!quitting_ && !loop.ended) {
             if (::GetMessageW(&message, nullptr, 0, 0) <= 0) {
                 quitting_ = true;
                 ::PostQuitMessage(0);
@@ -133,23 +194,30 @@ public:
             }
             deliver(message);
         }
-        std::erase(modal_, &form);
-        for (HWND other : disabled)
-            ::EnableWindow(other, TRUE);
+        loop.others.enable();
+        modalLoops().remove_if([&](const ModalLoop& l) { return &l == &loop; });
+        if (disabledByAModalLoop(window))
+            ::EnableWindow(window, FALSE);
     }
 
     void endModal(Form& form) override
     {
-        std::erase(modal_, &form);
+        for (ModalLoop& loop : modalLoops())
+            if (&loop.form == &form)
+                loop.ended = true;
         ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
     }
 
+    // The box disables its owner and gives it back the activation as it closes; the program's
+    // other windows take no input meanwhile either.
     void messageBox(const std::string& text, MessageKind kind) override
     {
         if (quitting_)
             return;
         const UINT icon = kind == MessageKind::ErrorReport ? MB_ICONWARNING : 0;
-        ::MessageBoxW(::GetActiveWindow(), widened(text).c_str(), L"Kinemo", MB_OK | MB_TOPMOST | MB_TASKMODAL | icon);
+        HWND owner = dialogOwner();
+        const DisabledWindows others(owner);
+        ::MessageBoxW(owner, widened(text).c_str(), L"Kinemo", MB_OK | MB_TOPMOST | MB_TASKMODAL | icon);
     }
 
     std::optional<std::string> runFileDialog(const FileDialog& dialog) override
@@ -162,12 +230,13 @@ public:
         std::copy(last.begin(), last.begin() + std::min<size_t>(last.size(), file.size() - 1), file.begin());
         OPENFILENAMEW names{};
         names.lStructSize = sizeof names;
-        names.hwndOwner = ::GetActiveWindow();
+        names.hwndOwner = dialogOwner();
         names.lpstrFilter = filter.c_str();
         names.nFilterIndex = 1;
         names.lpstrFile = file.data();
         names.nMaxFile = static_cast<DWORD>(file.size());
         names.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
+        const DisabledWindows others(names.hwndOwner);
         bool chosen;
         if (dialog.kind() == FileDialogKind::Save) {
             chosen = ::GetSaveFileNameW(&names);
@@ -233,22 +302,8 @@ private:
         ::DispatchMessageW(&message);
     }
 
-    static std::vector<HWND> topLevelWindows()
-    {
-        std::vector<HWND> windows;
-        ::EnumThreadWindows(
-            ::GetCurrentThreadId(),
-            [](HWND window, LPARAM list) {
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&windows));
-        return windows;
-    }
-
     bool comReady_ = false;
     bool quitting_ = false;
-    std::vector<Form*> modal_;  // innermost last
 };
 
 }  // namespace
@@ -264,6 +319,20 @@ WindowStyle windowStyle(BorderStyle border)
         return {WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME};
     }
     return {WS_POPUP, 0};
+}
+
+HWND dialogOwner()
+{
+    if (!modalLoops().empty())
+        return modalLoops().back().window;
+    return ::GetActiveWindow();
+}
+
+void enableWindowsUnder(HWND modal)
+{
+    for (ModalLoop& loop : modalLoops())
+        if (loop.window == modal)
+            loop.others.enable();
 }
 
 HFONT programFont()

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Backend.h"
+#include "platform/ui/Backend.h"
 
 namespace platform::win32 {
 
@@ -20,5 +20,12 @@ struct WindowStyle {
 // The window styles of a form's border style: none a plain popup, the tool window a thin
 // caption without buttons, the dialog a fixed frame without caption buttons.
 WindowStyle windowStyle(BorderStyle border);
+
+// The window a dialog opened now belongs to: the innermost modal form, else the program's
+// active window; nullptr when there is neither.
+HWND dialogOwner();
+// Gives back the input that the modal loop of the form in window modal took from the other
+// windows; called before the form hides, so that Windows activates the window that opened it.
+void enableWindowsUnder(HWND modal);
 
 }  // namespace platform::win32

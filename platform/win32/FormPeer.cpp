@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/MediaKeys.h"
 
@@ -17,12 +17,43 @@ const wchar_t* const kFormClass = L"KinemoForm";
 
 LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The main form's window, when it is another than form's.
+HWND mainWindowBesides(const Form& form)
+{
+    if (!Application::exists())
+        return nullptr;
+    const Form* main = Application::instance().mainForm();
+    return main && main != &form ? windowOf(*main) : nullptr;
+}
+
+// The main form owns the others: Windows keeps them above it, also when it covers the screen,
+// and a window manager keeps them with it.
 HWND createFormWindow(const Form& form)
 {
     registerWindowClass(kFormClass, formProcedure, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     const WindowStyle style = windowStyle(form.borderStyle());
     return ::CreateWindowExW(style.exStyle, kFormClass, L"", style.style, form.left(), form.top(), form.width(),
-                             form.height(), nullptr, nullptr, programInstance(), nullptr);
+                             form.height(), mainWindowBesides(form), nullptr, programInstance(), nullptr);
+}
+
+bool isTopmost(HWND window)
+{
+    return window && (::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+// Without a window manager Wine raises the X window that takes the focus over every other,
+// topmost ones included. The program's windows that Windows stacks above window, hidden ones
+// too, are brought to the top again, the lowest first: each a move that Windows carries out
+// (none is a move to where it already is), so that the screen shows Windows' order again.
+void restackAbove(HWND window)
+{
+    const DWORD thread = ::GetCurrentThreadId();
+    std::vector<HWND> above;
+    for (HWND w = ::GetWindow(window, GW_HWNDPREV); w; w = ::GetWindow(w, GW_HWNDPREV))
+        if (::GetWindowThreadProcessId(w, nullptr) == thread)
+            above.push_back(w);
+    for (HWND w : above)
+        ::SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 class FormPeer : public Peer {
@@ -73,8 +104,10 @@ protected:
             ::DragAcceptFiles(window_, form_.acceptsDrops());
             break;
         case Property::Visible:
-            // A form comes up active, as a shown window does.
-            ::ShowWindow(window_, form_.visible() ? SW_SHOW : SW_HIDE);
+            if (form_.visible())
+                appear();
+            else
+                disappear();
             break;
         default:
             Peer::show(what);
@@ -83,6 +116,35 @@ protected:
     }
 
 private:
+    // A form comes up active, as a shown window does, unless a modal window is up that it is
+    // not. A modal form belongs to the window it is opened from and stays above it.
+    void appear()
+    {
+        if (!form_.isModal()) {
+            ::ShowWindow(window_, Application::instance().modalShown() ? SW_SHOWNA : SW_SHOW);
+            return;
+        }
+        HWND opener = dialogOwner();
+        if (!opener || opener == window_)
+            opener = mainWindowBesides(form_);
+        ::SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(opener));
+        if (isTopmost(opener))
+            ::SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::EnableWindow(window_, TRUE);
+        ::ShowWindow(window_, SW_SHOW);
+    }
+
+    // The windows under a modal form take input again before it hides, so that Windows gives
+    // the activation back to the one that opened it.
+    void disappear()
+    {
+        if (form_.isModal())
+            enableWindowsUnder(window_);
+        ::ShowWindow(window_, SW_HIDE);
+        if (isTopmost(window_) && !form_.alwaysOnTop())
+            ::SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+
     Form& form_;
     HWND lastFocus_ = nullptr;
 };
@@ -96,10 +158,15 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
             peer->moved();
     }
     if (message == WM_ACTIVATE && !HIWORD(wParam)) {
+        const bool active = LOWORD(wParam) != WA_INACTIVE;
         auto* peer = dynamic_cast<FormPeer*>(Peer::of(window));
-        if (peer && peer->activated(LOWORD(wParam) != WA_INACTIVE))
-            return 0;
+        const LRESULT result = peer && peer->activated(active) ? 0 : ::DefWindowProcW(window, message, wParam, lParam);
+        if (active)
+            restackAbove(window);
+        return result;
     }
+    if (message == WM_SETFOCUS)
+        restackAbove(window);
     if (message == WM_CLOSE) {
         Peer* peer = Peer::of(window);
         Application& app = Application::instance();

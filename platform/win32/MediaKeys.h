@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/MediaSession.h"
+#include "platform/media/MediaSession.h"
 
 namespace platform::win32 {
 

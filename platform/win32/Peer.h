@@ -8,9 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/Form.h"
-#include "platform/Widgets.h"
-#include "platform/WindowsText.h"
+#include "platform/system/windows/Encoding.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Lists.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Widget.h"
 
 namespace platform::win32 {
 

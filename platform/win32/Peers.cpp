@@ -1,6 +1,6 @@
 #include "platform/win32/Peers.h"
 
-#include "platform/WidgetKinds.h"
+#include "platform/ui/WidgetKinds.h"
 #include "platform/win32/Peer.h"
 
 #include <commctrl.h>  // after windows.h, which it builds on

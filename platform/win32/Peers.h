@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/Widgets.h"
+#include "platform/ui/Widget.h"
 
 namespace platform::win32 {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 #include "platform/mpv/MpvDevice.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 #include "platform/mpv/MpvDevice.h"
 #include "../platform/TemporaryFolder.h"
 

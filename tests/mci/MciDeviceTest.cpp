@@ -1,6 +1,6 @@
 #include "platform/mci/MciDevice.h"
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -175,9 +175,24 @@ TEST(MpegDevice, OpensPlaysAndRefusesASeekItCannotMake)
     }
 }
 
+// No extension setting of the system names the MPEG device for ".DAT": it is asked for by type.
+TEST(VideoCd, DatOpensOnTheMpegDeviceWithItsPictureAndPlays)
+{
+    for (const char* name : {"clip.dat", "CLIP.DAT"}) {
+        auto device = platform::mci::openMedia(media(name), std::nullopt);
+        ASSERT_TRUE(device->naturalSize()) << name;
+        EXPECT_EQ(device->naturalSize()->width, 352) << name;
+        EXPECT_EQ(device->naturalSize()->height, 288) << name;
+        EXPECT_GT(device->length(), 0) << name;
+        device->play();
+        EXPECT_TRUE(waitFor([&] { return device->position() > 0; }, 3s)) << name;
+        device->stop();
+    }
+}
+
 TEST(BadMedia, IsRefusedWithTheSystemsText)
 {
-    for (const std::string& path : {media("text.avi"), media("missing.avi"), media("")}) {
+    for (const std::string& path : {media("text.avi"), media("text.dat"), media("missing.avi"), media("")}) {
         try {
             platform::mci::openMedia(path, std::nullopt);
             ADD_FAILURE() << path;

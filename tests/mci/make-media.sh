@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the media the MCI device tests play into DIR: 2 s at 25 fps (50 frames), 160x120,
 # as the kinds the system's own decoders take (uncompressed, MS Video-1 and Cinepak AVI),
-# an MPEG-1 .MPG, a 1 s .MP3, and a text file named .avi. Needs ffmpeg.
+# an MPEG-1 .MPG, a video CD's .DAT (352x288 with sound) under a lower- and an upper-case
+# name, a 1 s .MP3, and text files named .avi and .dat. Needs ffmpeg.
 set -euo pipefail
 dir=$1
 mkdir -p "$dir"
@@ -18,5 +19,9 @@ make raw.avi -f lavfi -i "$picture" -c:v rawvideo -pix_fmt bgr24 -f avi
 make msvideo1.avi -f lavfi -i "$picture" -c:v msvideo1 -pix_fmt rgb555le -f avi
 make cinepak.avi -f lavfi -i "$picture" -c:v cinepak -f avi
 make clip.mpg -f lavfi -i "$picture" -c:v mpeg1video -b:v 500k -f mpeg
+make clip.dat -f lavfi -i "$picture" -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2" \
+    -target pal-vcd -f vcd
+[ -e CLIP.DAT ] || cp clip.dat CLIP.DAT
 make tone.mp3 -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=1" -c:a libmp3lame -f mp3
 [ -e text.avi ] || echo "not a video" > text.avi
+[ -e text.dat ] || echo "not a video" > text.dat

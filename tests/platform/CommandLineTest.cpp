@@ -1,4 +1,5 @@
-#include "platform/CommandLine.h"
+#include "platform/system/CommandLine.h"
+#include "platform/system/FileSystem.h"
 
 #include "TemporaryFolder.h"
 

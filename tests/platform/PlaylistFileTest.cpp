@@ -1,6 +1,7 @@
-#include "platform/PlaylistFile.h"
+#include "platform/playlist/PlaylistFile.h"
+#include "platform/playlist/PlaylistFormat.h"
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>

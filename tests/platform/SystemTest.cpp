@@ -1,6 +1,7 @@
-#include "platform/System.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/StartDirectory.h"
 
-#include "platform/Error.h"
+#include "platform/system/Error.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
-#include "platform/System.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/StartDirectory.h"
 
-#include "platform/Error.h"
-#include "platform/Text.h"
+#include "platform/system/Error.h"
+#include "platform/system/Path.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>

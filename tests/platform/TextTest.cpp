@@ -1,4 +1,5 @@
-#include "platform/Text.h"
+#include "platform/system/Number.h"
+#include "platform/system/Path.h"
 
 #include <gtest/gtest.h>
 

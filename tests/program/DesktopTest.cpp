@@ -3,6 +3,7 @@
 
 #include "../platform/TemporaryFolder.h"
 #include "Fixture.h"
+#include "platform/system/Path.h"
 
 namespace fs = std::filesystem;
 using platform::Key;

@@ -12,9 +12,9 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
-#include "platform/Application.h"
-#include "platform/Text.h"
 #include "platform/sim/SimBackend.h"
+#include "platform/system/Number.h"
+#include "platform/ui/Application.h"
 
 // The whole program on a simulated backend; Backend may open real media devices.
 template <class Backend>

@@ -4,7 +4,8 @@
 
 #include "../platform/TemporaryFolder.h"
 #include "Fixture.h"
-#include "platform/System.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/StartDirectory.h"
 
 namespace fs = std::filesystem;
 

@@ -2,13 +2,16 @@
 
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Error.h"
-#include "platform/Form.h"
-#include "platform/MediaPlayer.h"
-#include "platform/Timer.h"
-#include "platform/Widgets.h"
+#include "platform/media/MediaPlayer.h"
 #include "platform/sim/SimBackend.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Lists.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Timer.h"
 
 class LayerTest : public ::testing::Test {
 protected:

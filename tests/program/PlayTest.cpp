@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "platform/system/Path.h"
 
 TEST_F(ProgramTest, PlayWithoutCurrentFileDoesNothing)
 {

@@ -4,6 +4,7 @@
 
 #include "../platform/TemporaryFolder.h"
 #include "Fixture.h"
+#include "platform/system/Path.h"
 
 class PlaylistTest : public ProgramTest {
 protected:

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "QtFixture.h"
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Lists.h"
 
 namespace {
 

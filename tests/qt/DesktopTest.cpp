@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "QtFixture.h"
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollBar.h"
 
 namespace {
 

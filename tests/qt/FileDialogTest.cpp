@@ -12,7 +12,7 @@
 #include <string>
 
 #include "QtFixture.h"
-#include "platform/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 

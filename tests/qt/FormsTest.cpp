@@ -6,8 +6,10 @@
 #include <QWindow>
 
 #include "QtFixture.h"
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Widget.h"
 
 using platform::BorderStyle;
 using platform::Form;

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "QtFixture.h"
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
-#include "platform/Form.h"
-#include "platform/Timer.h"
-#include "platform/Widgets.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Timer.h"
 
 namespace {
 

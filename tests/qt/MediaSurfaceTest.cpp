@@ -5,10 +5,10 @@
 #include <string>
 
 #include "QtFixture.h"
-#include "platform/Error.h"
-#include "platform/Form.h"
-#include "platform/MediaPlayer.h"
-#include "platform/Widgets.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "QtFixture.h"
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Widget.h"
 
 namespace {
 

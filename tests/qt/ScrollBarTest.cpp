@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "QtFixture.h"
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ScrollBar.h"
 
 namespace {
 

@@ -16,8 +16,9 @@
 #include "QtFixture.h"
 #include "Unit4.h"
 #include "Unit5.h"
-#include "platform/Form.h"
-#include "platform/Widgets.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Lists.h"
 
 // Every step is real Qt input; after each one the view must show exactly the layer's selection.
 namespace {

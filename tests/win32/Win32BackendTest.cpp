@@ -13,18 +13,22 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <vector>
 #include <memory>
 #include <string>
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Form.h"
-#include "platform/MediaPlayer.h"
-#include "platform/MediaSession.h"
-#include "platform/Timer.h"
-#include "platform/Widgets.h"
-#include "platform/WindowsText.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/media/MediaSession.h"
+#include "platform/system/windows/Encoding.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Widget.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/Peer.h"
 
@@ -341,6 +345,106 @@ void setKeyHeld(BYTE key, bool held)
     ::GetKeyboardState(keys);
     keys[key] = held ? 0x80 : 0;
     ::SetKeyboardState(keys);
+}
+
+bool stackedAbove(HWND above, HWND below);
+
+// What a modal window leaves of the others, as a user meets it.
+struct Input {
+    bool enabled;
+    bool active;
+    bool operator==(const Input&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Input& input)
+    {
+        return out << (input.enabled ? "enabled" : "disabled") << (input.active ? ", active" : ", inactive");
+    }
+};
+
+Input inputOf(const platform::Form& form)
+{
+    return {::IsWindowEnabled(windowOf(form)) != FALSE, ::GetActiveWindow() == windowOf(form)};
+}
+
+// The folder picker opened from the playlist editor, a message box from the picker: each
+// takes the input from all the others, hidden ones too, and gives it back to exactly those;
+// activation returns to the window that opened each.
+TEST_F(Win32Test, NestedModalFormsTakeTheInputAndGiveItBackToTheWindowThatOpenedThem)
+{
+    dropStaleQuit();
+    platform::Form video(BorderStyle::None, 320, 240, "Kinemo");
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    panel.setAlwaysOnTop(true);
+    platform::Form editor(BorderStyle::Dialog, 210, 310, "再生リスト作成");
+    editor.setAlwaysOnTop(true);
+    platform::Form picker(BorderStyle::Dialog, 299, 236, "読込むフォルダを選択してください");
+    platform::Form setup(BorderStyle::Dialog, 283, 141, "KinemoSetup");
+    video.show();
+    panel.show();
+    ::SetActiveWindow(windowOf(panel));
+    ::EnableWindow(windowOf(setup), FALSE);  // disabled by someone else: stays so
+
+    const Input off{false, false};
+    std::vector<std::string> steps;
+    whenReady([&] { return ::IsWindowVisible(windowOf(editor)); }, [&] {
+        steps.push_back("editor");
+        EXPECT_EQ(inputOf(editor), (Input{true, true}));
+        for (const platform::Form* other : {&video, &panel, &picker, &setup})
+            EXPECT_EQ(inputOf(*other), off) << other->caption() << " under the editor";
+        whenReady([&] { return ::IsWindowVisible(windowOf(picker)); }, [&] {
+            steps.push_back("picker");
+            EXPECT_EQ(inputOf(picker), (Input{true, true})) << "the picker takes clicks and keys";
+            for (const platform::Form* other : {&video, &panel, &editor, &setup})
+                EXPECT_EQ(inputOf(*other), off) << other->caption() << " under the picker";
+            EXPECT_EQ(::GetWindow(windowOf(picker), GW_OWNER), windowOf(editor));
+            EXPECT_TRUE(stackedAbove(windowOf(picker), windowOf(editor))) << "not covered by the editor on top";
+            whenReady([] { return messageBoxWindow() != nullptr; }, [&] {
+                steps.push_back("box");
+                for (const platform::Form* other : {&video, &panel, &editor, &picker, &setup})
+                    EXPECT_FALSE(inputOf(*other).enabled) << other->caption() << " under the box";
+                ::PostMessageW(messageBoxWindow(), WM_COMMAND, IDOK, 0);
+            });
+            platform::showMessage("ファイルがありません");
+            EXPECT_EQ(inputOf(picker), (Input{true, true})) << "back to the picker after the box";
+            picker.close();
+            EXPECT_EQ(inputOf(editor), (Input{true, true})) << "the editor is active again as the picker hides";
+        });
+        picker.showModal();
+        EXPECT_EQ(inputOf(editor), (Input{true, true}));
+        EXPECT_EQ(inputOf(picker), off) << "hidden, and still held by the editor's loop";
+        editor.close();
+        EXPECT_EQ(inputOf(panel), (Input{true, true})) << "the panel is active again as the editor hides";
+    });
+    editor.showModal();
+    EXPECT_EQ(steps, (std::vector<std::string>{"editor", "picker", "box"}));
+    for (const platform::Form* form : {&video, &panel, &editor, &picker})
+        EXPECT_TRUE(inputOf(*form).enabled) << form->caption() << " after the editor";
+    EXPECT_EQ(inputOf(panel), (Input{true, true}));
+    EXPECT_FALSE(inputOf(setup).enabled) << "the loops gave back no more than they took";
+}
+
+// A file dialog takes the input from every window, not only its owner.
+TEST_F(Win32Test, AFileDialogTakesTheInputFromEveryWindowAndGivesTheOwnerItsActivationBack)
+{
+    platform::Form video(BorderStyle::None, 320, 240, "Kinemo");
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    panel.setAlwaysOnTop(true);
+    video.show();
+    panel.show();
+    ::SetActiveWindow(windowOf(panel));
+    platform::FileDialog dialog(platform::FileDialogKind::Open);
+    dialog.setFilter("Movie files(*.AVI)|*.AVI");
+    bool videoEnabled = true;
+    HWND owner = nullptr;
+    whenReady([] { return messageBoxWindow() != nullptr; }, [&] {
+        videoEnabled = ::IsWindowEnabled(windowOf(video));
+        owner = ::GetWindow(messageBoxWindow(), GW_OWNER);
+        ::PostMessageW(messageBoxWindow(), WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(dialog.execute());
+    EXPECT_FALSE(videoEnabled) << "the video window took input under the dialog";
+    EXPECT_EQ(owner, windowOf(panel));
+    EXPECT_EQ(inputOf(panel), (Input{true, true}));
+    EXPECT_TRUE(inputOf(video).enabled);
 }
 
 TEST_F(Win32Test, ShortcutsOfTheFormRunAndAnEditBoxKeepsItsKeys)

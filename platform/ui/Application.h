@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/Form.h"
+#include "platform/media/MediaSession.h"
+
+namespace platform {
+
+// Owns the forms, runs the loop and is the one dispatch point for event handlers.
+class Application {
+public:
+    Application(Backend& backend, std::vector<std::string> arguments);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application& instance();
+    static bool exists();
+    Backend& backend() { return backend_; }
+
+    // Creates a form, keeps it for the whole run and points instance at it; the first is the main form.
+    template <class F>
+    void createForm(F*& instance)
+    {
+        auto form = std::make_unique<F>();
+        instance = form.get();
+        forms_.push_back(std::move(form));
+    }
+    Form* mainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+
+    void run();
+    void terminate();
+    bool terminated() const { return terminated_; }
+
+    // Runs an event handler; an escaping exception becomes the default error report.
+    void dispatch(const std::function<void()>& handler);
+    void showErrorReport(const std::string& text);
+
+    // The program's arguments, without the program's own name.
+    const std::vector<std::string>& arguments() const { return arguments_; }
+
+    // While one lives, a modal window (form, message box or file dialog) is up and the
+    // windows beneath it take no commands; the desktop hears so.
+    class ModalScope {
+    public:
+        ModalScope() { instance().changeModalDepth(+1); }
+        ~ModalScope() { instance().changeModalDepth(-1); }
+        ModalScope(const ModalScope&) = delete;
+        ModalScope& operator=(const ModalScope&) = delete;
+    };
+    bool modalShown() const { return modalDepth_ > 0; }
+
+    // The player as the desktop sees it; brought up to date after every event handler.
+    MediaSession& createMediaSession(MediaPlayer& player, MediaSessionActions actions);
+    MediaSession* mediaSession() const { return session_.get(); }
+
+private:
+    void changeModalDepth(int by);
+
+    Backend& backend_;
+    std::vector<std::string> arguments_;
+    std::vector<std::unique_ptr<Form>> forms_;
+    std::unique_ptr<MediaSession> session_;
+    int modalDepth_ = 0;
+    bool terminated_ = false;
+};
+
+// Work area of the primary screen.
+Rect workArea();
+
+}  // namespace platform

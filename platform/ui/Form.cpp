@@ -1,0 +1,129 @@
+#include "platform/ui/Form.h"
+
+#include "platform/ui/Application.h"
+
+namespace platform {
+
+namespace {
+
+Margins marginsOf(BorderStyle style)
+{
+    return Application::instance().backend().frameMargins(style);
+}
+
+}  // namespace
+
+Form::Form(BorderStyle style, int clientWidth, int clientHeight, const std::string& caption,
+           Placement placement, int left, int top)
+    : Widget(WidgetKind::Form, nullptr), style_(style), placement_(placement)
+{
+    const Margins m = marginsOf(style);
+    const int width = clientWidth + m.left + m.right;
+    const int height = clientHeight + m.top + m.bottom;
+    if (placement == Placement::CentredAtStart) {
+        const Rect screen = Application::instance().backend().screen();
+        left = screen.left + (screen.right - screen.left - width) / 2;
+        top = screen.top + (screen.bottom - screen.top - height) / 2;
+    }
+    setBounds(left, top, width, height);
+    setText(caption);
+    Widget::setVisible(false);
+    attachPeer();
+}
+
+Form::~Form() = default;
+
+int Form::clientWidth() const
+{
+    const Margins m = marginsOf(style_);
+    return width() - m.left - m.right;
+}
+
+int Form::clientHeight() const
+{
+    const Margins m = marginsOf(style_);
+    return height() - m.top - m.bottom;
+}
+
+void Form::setAlwaysOnTop(bool v)
+{
+    alwaysOnTop_ = v;
+    notify(Property::Style);
+}
+
+void Form::setHasIcon(bool v)
+{
+    hasIcon_ = v;
+    notify(Property::Icon);
+}
+
+void Form::setVisible(bool v)
+{
+    if (v && !shownOnce_ && placement_ == Placement::CentredOnFirstShow) {
+        const Rect screen = Application::instance().backend().screen();
+        setLeft(screen.left + (screen.right - screen.left - width()) / 2);
+        setTop(screen.top + (screen.bottom - screen.top - height()) / 2);
+    }
+    const bool appearing = v && !visible();
+    if (v)
+        shownOnce_ = true;
+    Widget::setVisible(v);
+    if (appearing && onShow)
+        Application::instance().dispatch(onShow);
+}
+
+void Form::close()
+{
+    Application& app = Application::instance();
+    hide();
+    if (modal_) {
+        modal_ = false;
+        app.backend().endModal(*this);
+    }
+    if (app.mainForm() == this)
+        app.terminate();
+}
+
+void Form::userMoved(int left, int top)
+{
+    setBounds(left, top, width(), height());
+}
+
+// Modal before it shows, so that it appears as a modal window.
+void Form::showModal()
+{
+    if (modal_)
+        return;
+    modal_ = true;
+    show();
+    const Application::ModalScope modal;
+    Application::instance().backend().runModal(*this);
+    modal_ = false;
+}
+
+void Form::setShortcuts(std::vector<Shortcut> shortcuts)
+{
+    shortcuts_ = std::move(shortcuts);
+    notify(Property::Shortcuts);
+}
+
+void Form::userShortcut(KeyChord keys)
+{
+    for (const Shortcut& shortcut : shortcuts_)
+        if (shortcut.keys == keys)
+            Application::instance().dispatch(shortcut.action);
+}
+
+void Form::setDropHandler(DropHandler handler)
+{
+    onDrop_ = std::move(handler);
+    notify(Property::Drops);
+}
+
+void Form::userDrop(const std::vector<std::string>& paths)
+{
+    if (onDrop_ && !paths.empty())
+        Application::instance().dispatch([this, paths] { onDrop_(paths); });
+}
+
+}  // namespace platform

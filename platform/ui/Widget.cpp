@@ -1,0 +1,111 @@
+#include "platform/ui/Widget.h"
+
+#include "platform/ui/Application.h"
+
+namespace platform {
+
+Widget::Widget(WidgetKind kind, Widget* parent) : kind_(kind), parent_(parent)
+{
+    if (parent_)
+        parent_->children_.push_back(this);
+}
+
+Widget::~Widget()
+{
+    peer_.reset();
+    if (parent_)
+        std::erase(parent_->children_, this);
+}
+
+void Widget::attachPeer()
+{
+    peer_ = Application::instance().backend().createPeer(*this);
+}
+
+void Widget::notify(Property what)
+{
+    if (peer_)
+        peer_->changed(what);
+}
+
+void Widget::setLeft(int v) { setBounds(v, top(), width(), height()); }
+void Widget::setTop(int v) { setBounds(left(), v, width(), height()); }
+void Widget::setWidth(int v) { setBounds(left(), top(), v, height()); }
+void Widget::setHeight(int v) { setBounds(left(), top(), width(), v); }
+
+void Widget::setBounds(int left, int top, int width, int height)
+{
+    const Rect r{left, top, width, height};
+    if (r == bounds_)
+        return;
+    bounds_ = r;
+    notify(Property::Geometry);
+}
+
+void Widget::setVisible(bool v)
+{
+    if (v == visible_)
+        return;
+    visible_ = v;
+    notify(Property::Visible);
+}
+
+void Widget::setEnabled(bool v)
+{
+    if (v == enabled_)
+        return;
+    enabled_ = v;
+    notify(Property::Enabled);
+}
+
+void Widget::setText(const std::string& t)
+{
+    if (t == text_)
+        return;
+    text_ = t;
+    notify(Property::Text);
+    textChanged();
+}
+
+void Widget::setHint(const std::string& h)
+{
+    hint_ = h;
+    notify(Property::Hint);
+}
+
+void Widget::setCursor(Cursor c)
+{
+    cursor_ = c;
+    notify(Property::Cursor);
+}
+
+void Widget::setColor(Color c)
+{
+    color_ = c;
+    notify(Property::Color);
+}
+
+void Widget::setFocus()
+{
+    focused_ = true;
+    notify(Property::Focus);
+}
+
+void Widget::setAccessibleName(const std::string& name)
+{
+    accessibleName_ = name;
+    notify(Property::Accessibility);
+}
+
+void Widget::setHiddenFromAssistiveTools(bool v)
+{
+    hiddenFromAssistiveTools_ = v;
+    notify(Property::Accessibility);
+}
+
+void Widget::dispatch(const std::function<void()>& handler)
+{
+    Application::instance().dispatch(handler);
+}
+
+}  // namespace platform
