@@ -18,15 +18,15 @@ read_panel() {
         [ -s "$work/panel" ]
 }
 wait_for 10 read_panel
-expected="push button|停止|focusable
-push button|一時停止|focusable
-push button|再生|focusable
-push button|設定|focusable
-push button|終了|focusable
-push button|前へ|focusable
-push button|ファイル|focusable
-push button|再生リスト|focusable
-push button|次へ|focusable
-scroll bar|再生位置|focusable"
+expected="push button|停止|再生を止めて映像を閉じます|focusable
+push button|一時停止|再生をその位置で止めます|focusable
+push button|再生|ファイルを再生します|focusable
+push button|設定|シークの間隔、再生の大きさ、繰り返す範囲を設定します|focusable
+push button|終了|キネモを終了します|focusable
+push button|前へ|再生リストの前のファイルを再生します|focusable
+push button|ファイル|再生するファイルを選びます|focusable
+push button|再生リスト|再生リストを作ります|focusable
+push button|次へ|再生リストの次のファイルを再生します|focusable
+scroll bar|再生位置|再生の進み具合を示し、動かすとその位置へ移ります|focusable"
 [ "$(cat "$work/panel")" = "$expected" ] || fail "the panel as read: $(cat "$work/panel")"
-echo "accessibility: the panel's nine buttons and position bar by their Japanese names, no hidden text field"
+echo "accessibility: the panel's nine buttons and position bar by their Japanese names and descriptions, no hidden text field"

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Prints what assistive tools see of the window titled TITLE of the running Kinemo, over AT-SPI:
-one line per control, "ROLE|NAME|focusable" or "ROLE|NAME|-". usage: accessible-panel.py TITLE"""
+one line per control, "ROLE|NAME|DESCRIPTION|focusable" or "ROLE|NAME|DESCRIPTION|-".
+usage: accessible-panel.py TITLE"""
 import sys
 
 import pyatspi
@@ -17,7 +18,7 @@ def main():
                 for control in window:
                     states = control.getState()
                     focusable = "focusable" if states.contains(pyatspi.STATE_FOCUSABLE) else "-"
-                    print("%s|%s|%s" % (control.getRoleName(), control.name, focusable))
+                    print("%s|%s|%s|%s" % (control.getRoleName(), control.name, control.description, focusable))
                 return 0
     return 1
 

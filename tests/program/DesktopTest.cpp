@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -303,6 +305,11 @@ TEST_F(DesktopTest, ThePanelsControlsHaveJapaneseNamesAndTheStepMirrorIsKeptFrom
     for (const auto& [widget, name] : names) {
         EXPECT_EQ(widget->accessibleName(), name);
         EXPECT_FALSE(widget->hiddenFromAssistiveTools());
+        // A description follows the name, in Japanese too: no Latin letters.
+        const std::string& description = widget->accessibleDescription();
+        EXPECT_GE(description.size(), 9u) << name;
+        EXPECT_TRUE(std::none_of(description.begin(), description.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            << name << ": " << description;
     }
     EXPECT_EQ(Form2->Button2.text(), "＞") << "what is drawn stays";
     EXPECT_TRUE(Form2->Edit1.hiddenFromAssistiveTools());
