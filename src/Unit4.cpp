@@ -115,14 +115,20 @@ void TForm4::Button6Click()
     SaveDialog1.setFileName("");
     if (!SaveDialog1.execute())
         return;
-    platform::writePlaylistFile(platform::withPlaylistExtension(SaveDialog1.fileName()), ListBox1.items());
+    std::string notice;
+    platform::writePlaylistFile(platform::withPlaylistExtension(SaveDialog1.fileName()), ListBox1.items(), &notice);
+    if (!notice.empty())
+        platform::showMessage(notice);
 }
 
 void TForm4::Button5Click()
 {
     if (!OpenDialog2.execute())
         return;
-    const auto entries = platform::readPlaylistFile(OpenDialog2.fileName());
+    std::string notice;
+    const auto entries = platform::readPlaylistFile(OpenDialog2.fileName(), &notice);
     ListBox1.clear();
     ListBox1.addAll(entries);
+    if (!notice.empty())
+        platform::showMessage(notice);
 }

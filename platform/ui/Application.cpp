@@ -72,11 +72,22 @@ void Application::showErrorReport(const std::string& text)
     backend_.messageBox(text, MessageKind::ErrorReport);
 }
 
+<<<<<<< HEAD
 void Application::changeModalDepth(int by)
 {
     modalDepth_ += by;
     if (session_)
         session_->refresh();
+=======
+bool Application::takesInput(const Widget& widget) const
+{
+    if (modal_.empty())
+        return true;
+    const Widget* top = &widget;
+    while (top->parent())
+        top = top->parent();
+    return top == modal_.back();
+>>>>>>> main
 }
 
 MediaSession& Application::createMediaSession(MediaPlayer& player, MediaSessionActions actions)

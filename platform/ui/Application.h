@@ -44,16 +44,28 @@ public:
     // The program's arguments, without the program's own name.
     const std::vector<std::string>& arguments() const { return arguments_; }
 
+<<<<<<< HEAD
     // While one lives, a modal window (form, message box or file dialog) is up and the
     // windows beneath it take no commands; the desktop hears so.
     class ModalScope {
     public:
         ModalScope() { instance().changeModalDepth(+1); }
         ~ModalScope() { instance().changeModalDepth(-1); }
+=======
+    // While one lives, a modal window is up: a modal form, or a message box or file dialog
+    // (no form). The windows beneath the innermost one take no input and no commands.
+    class ModalScope {
+    public:
+        explicit ModalScope(const Form* form = nullptr) { instance().modal_.push_back(form); }
+        ~ModalScope() { instance().modal_.pop_back(); }
+>>>>>>> main
         ModalScope(const ModalScope&) = delete;
         ModalScope& operator=(const ModalScope&) = delete;
     };
-    bool modalShown() const { return modalDepth_ > 0; }
+    bool modalShown() const { return !modal_.empty(); }
+    // Whether the user's clicks, drags, drops and keys reach widget now: always, unless a
+    // modal window is up that widget does not lie on.
+    bool takesInput(const Widget& widget) const;
 
     // The player as the desktop sees it; brought up to date after every event handler.
     MediaSession& createMediaSession(MediaPlayer& player, MediaSessionActions actions);
@@ -66,7 +78,7 @@ private:
     std::vector<std::string> arguments_;
     std::vector<std::unique_ptr<Form>> forms_;
     std::unique_ptr<MediaSession> session_;
-    int modalDepth_ = 0;
+    std::vector<const Form*> modal_;  // innermost last
     bool terminated_ = false;
 };
 

@@ -18,7 +18,7 @@ Button::Button(Widget* parent, int left, int top, int width, int height, const s
 
 void Button::userClick()
 {
-    if (enabled())
+    if (enabled() && takesInput())
         dispatch(onClick);
 }
 
@@ -58,6 +58,8 @@ Edit::Edit(Widget* parent, int left, int top, int width, int height, const std::
 
 void Edit::userSetText(const std::string& t)
 {
+    if (!takesInput())
+        return;
     dispatch([this, t] { setText(t); });
 }
 
@@ -85,7 +87,7 @@ void CheckBox::setChecked(bool v)
 
 void CheckBox::userClick()
 {
-    if (enabled())
+    if (enabled() && takesInput())
         setChecked(!checked_);
 }
 
@@ -113,7 +115,7 @@ void RadioButton::setChecked(bool v)
 
 void RadioButton::userClick()
 {
-    if (enabled())
+    if (enabled() && takesInput())
         setChecked(true);
 }
 

@@ -96,7 +96,7 @@ void Form::showModal()
         return;
     modal_ = true;
     show();
-    const Application::ModalScope modal;
+    const Application::ModalScope modal(this);
     Application::instance().backend().runModal(*this);
     modal_ = false;
 }
@@ -109,6 +109,8 @@ void Form::setShortcuts(std::vector<Shortcut> shortcuts)
 
 void Form::userShortcut(KeyChord keys)
 {
+    if (!takesInput())
+        return;
     for (const Shortcut& shortcut : shortcuts_)
         if (shortcut.keys == keys)
             Application::instance().dispatch(shortcut.action);
@@ -122,7 +124,7 @@ void Form::setDropHandler(DropHandler handler)
 
 void Form::userDrop(const std::vector<std::string>& paths)
 {
-    if (onDrop_ && !paths.empty())
+    if (onDrop_ && !paths.empty() && takesInput())
         Application::instance().dispatch([this, paths] { onDrop_(paths); });
 }
 

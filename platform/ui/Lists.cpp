@@ -92,13 +92,14 @@ void ListBox::setItemIndex(int index)
 
 void ListBox::userSelect(int index)
 {
-    if (index >= 0 && index < count())
+    if (index >= 0 && index < count() && takesInput())
         dispatch([this, index] { setItemIndex(index); });
 }
 
 void ListBox::userDoubleClick()
 {
-    dispatch(onDblClick);
+    if (takesInput())
+        dispatch(onDblClick);
 }
 
 // ComboBox
@@ -114,12 +115,13 @@ ComboBox::ComboBox(Widget* parent, int left, int top, int width, int height, int
 
 void ComboBox::userSetText(const std::string& t)
 {
-    setText(t);
+    if (takesInput())
+        setText(t);
 }
 
 void ComboBox::userSelect(int index)
 {
-    if (index >= 0 && index < static_cast<int>(items_.size()))
+    if (index >= 0 && index < static_cast<int>(items_.size()) && takesInput())
         setText(items_[static_cast<size_t>(index)]);
 }
 
@@ -150,7 +152,7 @@ void DriveList::setDrive(const std::string& mountPoint)
 
 void DriveList::userSelect(int index)
 {
-    if (index < 0 || index >= static_cast<int>(drives_.size()))
+    if (index < 0 || index >= static_cast<int>(drives_.size()) || !takesInput())
         return;
     itemIndex_ = index;
     notify(Property::ItemIndex);
@@ -198,7 +200,8 @@ void DirectoryList::setDirectory(const std::string& path)
 
 void DirectoryList::userSelect(int entryIndex)
 {
-    if (entryIndex < 0 || entryIndex >= static_cast<int>(entries_.size()) || entryIndex == itemIndex_)
+    if (entryIndex < 0 || entryIndex >= static_cast<int>(entries_.size()) || entryIndex == itemIndex_
+        || !takesInput())
         return;
     itemIndex_ = entryIndex;
     notify(Property::ItemIndex);
@@ -206,7 +209,7 @@ void DirectoryList::userSelect(int entryIndex)
 
 void DirectoryList::userOpen(int entryIndex)
 {
-    if (entryIndex < 0 || entryIndex >= static_cast<int>(entries_.size()))
+    if (entryIndex < 0 || entryIndex >= static_cast<int>(entries_.size()) || !takesInput())
         return;
     const std::string path = entries_[static_cast<size_t>(entryIndex)].path;
     dispatch([this, path] { setDirectory(path); });

@@ -22,7 +22,7 @@ bool Panel::inside(int x, int y) const
 
 void Panel::userMouseDown(MouseButton button, int x, int y)
 {
-    if (!inside(x, y))
+    if (!inside(x, y) || !takesInput())
         return;
     if (button == MouseButton::Left)
         leftCaptured_ = true;
@@ -32,7 +32,7 @@ void Panel::userMouseDown(MouseButton button, int x, int y)
 
 void Panel::userMouseMove(int x, int y)
 {
-    if ((leftCaptured_ || inside(x, y)) && onMouseMove)
+    if ((leftCaptured_ || inside(x, y)) && onMouseMove && takesInput())
         dispatch([this, x, y] { onMouseMove(x, y); });
 }
 
@@ -41,7 +41,7 @@ void Panel::userMouseUp(MouseButton button, int x, int y)
     const bool delivered = (leftCaptured_ && button == MouseButton::Left) || inside(x, y);
     if (button == MouseButton::Left)
         leftCaptured_ = false;
-    if (delivered && onMouseUp)
+    if (delivered && onMouseUp && takesInput())
         dispatch([this, button, x, y] { onMouseUp(button, x, y); });
 }
 

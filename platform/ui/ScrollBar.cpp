@@ -51,6 +51,8 @@ void ScrollBar::setPageStep(int32_t v)
 
 void ScrollBar::userMoveTo(int64_t v)
 {
+    if (!takesInput())
+        return;
     const auto clamped = static_cast<int32_t>(std::clamp<int64_t>(v, min_, max_));
     dispatch([this, clamped] { setPosition(clamped); });
 }

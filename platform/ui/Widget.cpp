@@ -91,6 +91,11 @@ void Widget::setFocus()
     notify(Property::Focus);
 }
 
+bool Widget::takesInput() const
+{
+    return Application::instance().takesInput(*this);
+}
+
 void Widget::setAccessibleName(const std::string& name)
 {
     accessibleName_ = name;

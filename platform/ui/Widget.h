@@ -83,6 +83,10 @@ public:
     bool focused() const { return focused_; }
     void setFocus();
 
+    // Whether the user's clicks, drags, drops and keys reach the widget now: not while a modal
+    // window is up that it does not lie on. Every user...() method asks this first.
+    bool takesInput() const;
+
     // What assistive tools (screen readers) call the widget; empty: its caption.
     const std::string& accessibleName() const { return accessibleName_; }
     void setAccessibleName(const std::string& name);

@@ -60,6 +60,9 @@ class FormPeer : public Peer {
 public:
     explicit FormPeer(Form& form) : Peer(form, createFormWindow(form)), form_(form) { routeNotifications(window_); }
 
+    // The form's own colour behind its controls; nullptr for the dialog colour of its class.
+    HBRUSH backgroundBrush() const override { return background_.brush(); }
+
     // A move by the user or the system, not one this peer made, reaches the layer.
     void moved()
     {
@@ -100,6 +103,9 @@ protected:
             ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
             break;
         }
+        case Property::Color:
+            background_.show(window_, form_.color());
+            break;
         case Property::Drops:
             ::DragAcceptFiles(window_, form_.acceptsDrops());
             break;
@@ -146,6 +152,7 @@ private:
     }
 
     Form& form_;
+    Background background_;
     HWND lastFocus_ = nullptr;
 };
 
@@ -167,6 +174,15 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
     if (message == WM_SETFOCUS)
         restackAbove(window);
+    if (message == WM_ERASEBKGND) {
+        Peer* peer = Peer::of(window);
+        if (HBRUSH brush = peer ? peer->backgroundBrush() : nullptr) {
+            RECT client;
+            ::GetClientRect(window, &client);
+            ::FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+            return 1;
+        }
+    }
     if (message == WM_CLOSE) {
         Peer* peer = Peer::of(window);
         Application& app = Application::instance();

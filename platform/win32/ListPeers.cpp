@@ -1,5 +1,7 @@
 #include "platform/win32/Peer.h"
 
+#include <commctrl.h>  // after windows.h, which it builds on
+
 #include <string>
 #include <vector>
 
@@ -145,16 +147,26 @@ private:
 };
 
 // The folder tree as an indented list: the current folder's ancestors, then its sub-folders.
+// Enter opens the highlighted folder, as a double-click does.
 class DirectoryListPeer : public Peer {
 public:
     explicit DirectoryListPeer(DirectoryList& list)
         : Peer(list, createControl(list, L"LISTBOX", kListStyle, WS_EX_CLIENTEDGE)), list_(list)
     {
         ::SendMessageW(window_, LB_SETITEMHEIGHT, 0, list.itemHeight());
+        ::SetWindowSubclass(window_, keys, 3, reinterpret_cast<DWORD_PTR>(this));
     }
+    ~DirectoryListPeer() override { ::RemoveWindowSubclass(window_, keys, 3); }
+    DirectoryListPeer(const DirectoryListPeer&) = delete;
+    DirectoryListPeer& operator=(const DirectoryListPeer&) = delete;
+
     void command(WORD code) override
     {
-        if (code == LBN_DBLCLK && !showing_)
+        if (showing_)
+            return;
+        if (code == LBN_SELCHANGE)
+            list_.userSelect(selectedIndex(window_, LB_GETCURSEL));
+        else if (code == LBN_DBLCLK)
             list_.userOpen(selectedIndex(window_, LB_GETCURSEL));
     }
 
@@ -179,6 +191,18 @@ protected:
     }
 
 private:
+    static LRESULT CALLBACK keys(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+    {
+        if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+            auto* peer = reinterpret_cast<DirectoryListPeer*>(self);
+            peer->list_.userOpen(selectedIndex(window, LB_GETCURSEL));
+            return 0;
+        }
+        if (message == WM_GETDLGCODE && wParam == VK_RETURN)
+            return DLGC_WANTALLKEYS;
+        return ::DefSubclassProc(window, message, wParam, lParam);
+    }
+
     DirectoryList& list_;
 };
 

@@ -36,13 +36,25 @@ public:
     {
         routeNotifications(window_);
     }
-    ~PanelPeer() override
+
+    HBRUSH backgroundBrush() const override
     {
-        if (brush_)
-            ::DeleteObject(brush_);
+        return background_.brush() ? background_.brush() : ::GetSysColorBrush(COLOR_BTNFACE);
     }
 
-    HBRUSH backgroundBrush() const override { return brush_ ? brush_ : ::GetSysColorBrush(COLOR_BTNFACE); }
+    // The raised bevel of one pixel lies inside the client area, where a picture shown on the
+    // panel covers it.
+    void paint()
+    {
+        PAINTSTRUCT paint;
+        HDC dc = ::BeginPaint(window_, &paint);
+        if (panel_.beveled()) {
+            RECT client;
+            ::GetClientRect(window_, &client);
+            ::DrawEdge(dc, &client, BDR_RAISEDINNER, BF_RECT);
+        }
+        ::EndPaint(window_, &paint);
+    }
 
     // Pointer input in panel coordinates; a left press captures the mouse until its release,
     // so that moves outside the panel still arrive, as the layer expects.
@@ -74,45 +86,19 @@ protected:
     {
         switch (what) {
         case Property::Color:
-            showColor();
+            background_.show(window_, panel_.color());
             break;
-        case Property::Style: {
-            LONG_PTR exStyle = ::GetWindowLongPtrW(window_, GWL_EXSTYLE);
-            exStyle = panel_.beveled() ? (exStyle | WS_EX_STATICEDGE) : (exStyle & ~WS_EX_STATICEDGE);
-            ::SetWindowLongPtrW(window_, GWL_EXSTYLE, exStyle);
-            ::SetWindowPos(window_, nullptr, 0, 0, 0, 0,
-                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        case Property::Style:
+            ::InvalidateRect(window_, nullptr, TRUE);
             break;
-        }
         default:
             Peer::show(what);
         }
     }
 
 private:
-    void showColor()
-    {
-        if (brush_)
-            ::DeleteObject(brush_);
-        brush_ = nullptr;
-        switch (panel_.color()) {
-        case Color::Black:
-            brush_ = ::CreateSolidBrush(RGB(0, 0, 0));
-            break;
-        case Color::White:
-            brush_ = ::CreateSolidBrush(RGB(255, 255, 255));
-            break;
-        case Color::Desktop:
-            brush_ = ::CreateSolidBrush(::GetSysColor(COLOR_DESKTOP));
-            break;
-        case Color::Default:
-            break;
-        }
-        ::InvalidateRect(window_, nullptr, TRUE);
-    }
-
     Panel& panel_;
-    HBRUSH brush_ = nullptr;
+    Background background_;
 };
 
 LRESULT CALLBACK panelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -125,6 +111,12 @@ LRESULT CALLBACK panelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
             ::GetClientRect(window, &client);
             ::FillRect(reinterpret_cast<HDC>(wParam), &client, peer->backgroundBrush());
             return 1;
+        }
+        break;
+    case WM_PAINT:
+        if (peer) {
+            peer->paint();
+            return 0;
         }
         break;
     case WM_LBUTTONDOWN:

@@ -53,6 +53,21 @@ protected:
     bool showing_ = false;  // the peer itself changes the window: no input to report
 };
 
+// The brush a form or a panel fills its background with, made anew for each colour the layer
+// gives it; nullptr for the default colour, which the window class paints.
+class Background {
+public:
+    Background() = default;
+    ~Background();
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+    void show(HWND window, Color color);
+    HBRUSH brush() const { return brush_; }
+
+private:
+    HBRUSH brush_ = nullptr;
+};
+
 // Creates a child control of the window class className for widget, at its bounds.
 HWND createControl(const Widget& widget, const wchar_t* className, DWORD style, DWORD exStyle = 0);
 // The window that holds widget's controls; nullptr when it has none.

@@ -132,6 +132,33 @@ HWND createControl(const Widget& widget, const wchar_t* className, DWORD style, 
     return window;
 }
 
+Background::~Background()
+{
+    if (brush_)
+        ::DeleteObject(brush_);
+}
+
+void Background::show(HWND window, Color color)
+{
+    if (brush_)
+        ::DeleteObject(brush_);
+    brush_ = nullptr;
+    switch (color) {
+    case Color::Black:
+        brush_ = ::CreateSolidBrush(RGB(0, 0, 0));
+        break;
+    case Color::White:
+        brush_ = ::CreateSolidBrush(RGB(255, 255, 255));
+        break;
+    case Color::Desktop:
+        brush_ = ::CreateSolidBrush(::GetSysColor(COLOR_DESKTOP));
+        break;
+    case Color::Default:
+        break;
+    }
+    ::InvalidateRect(window, nullptr, TRUE);
+}
+
 HWND windowOf(const Widget& widget)
 {
     auto* peer = dynamic_cast<Peer*>(widget.peer());

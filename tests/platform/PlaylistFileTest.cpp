@@ -2,20 +2,27 @@
 #include "platform/playlist/PlaylistFormat.h"
 
 #include "platform/system/Error.h"
+#include "GeneratedPlaylist.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <random>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +31,39 @@ using namespace std::string_literals;
 using namespace std::string_view_literals;
 using Entries = std::vector<std::string>;
 namespace fs = std::filesystem;
+
+// Saves in place keep their journals in the user's state folder: one of the tests' own, never
+// the home folder's, for the whole run.
+class TestStateFolder : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        folder_ = std::make_unique<TemporaryFolder>();
+        ::setenv("XDG_STATE_HOME", folder_->path().c_str(), 1);
+    }
+    void TearDown() override { folder_.reset(); }
+
+private:
+    std::unique_ptr<TemporaryFolder> folder_;
+};
+[[maybe_unused]] const ::testing::Environment* const kTestStateFolder =
+    ::testing::AddGlobalTestEnvironment(new TestStateFolder);
+
+// The journals a save in place left.
+std::vector<std::string> journalsIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(folder, missing))
+        if (entry.path().filename().string().starts_with(".kinemo-journal-"))
+            names.push_back(entry.path().string());
+    return names;
+}
+
+std::string stateFolder()
+{
+    return std::string(std::getenv("XDG_STATE_HOME")) + "/kinemo";
+}
 
 struct ReadCase {
     std::string_view bytes;
@@ -308,10 +348,9 @@ constexpr uid_t kNobody = 65534;
 
 // Saves as a user without root's power over permissions: when the tests run as root, in a
 // child that drops to an unprivileged user. Gives the error text, empty when it saved.
-std::string saveUnprivileged(const std::string& path, const Entries& entries, const std::string& temporaryFolder)
+std::string saveUnprivileged(const std::string& path, const Entries& entries)
 {
     const auto save = [&]() -> std::string {
-        ::setenv("TMPDIR", temporaryFolder.c_str(), 1);
         try {
             platform::writePlaylistFile(path, entries);
             return {};
@@ -319,11 +358,8 @@ std::string saveUnprivileged(const std::string& path, const Entries& entries, co
             return e.what();
         }
     };
-    if (::geteuid() != 0) {
-        const std::string result = save();
-        ::unsetenv("TMPDIR");
-        return result;
-    }
+    if (::geteuid() != 0)
+        return save();
     int channel[2];
     if (::pipe(channel) != 0)
         return "no pipe";
@@ -347,15 +383,19 @@ std::string saveUnprivileged(const std::string& path, const Entries& entries, co
     return result;
 }
 
-// A folder everyone may enter and write, as an unprivileged saver needs.
+// A folder everyone may enter and write, as an unprivileged saver needs, with the state folder
+// saves keep their journals in ("state/kinemo") inside it while it lasts.
 struct SharedFolder {
     TemporaryFolder folder;
     SharedFolder()
     {
         fs::permissions(folder.path(), fs::perms::all);
-        fs::create_directory(folder / "tmp");
-        fs::permissions(folder / "tmp", fs::perms::all);
+        fs::create_directory(folder / "state");
+        fs::permissions(folder / "state", fs::perms::all);
+        ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
     }
+    ~SharedFolder() { ::setenv("XDG_STATE_HOME", outerState.c_str(), 1); }
+    const std::string outerState = std::getenv("XDG_STATE_HOME");
     std::string operator/(std::string_view name) const { return folder / name; }
 };
 
@@ -425,6 +465,7 @@ TEST(PlaylistFile, AHardLinkedFileIsWrittenInPlace)
     platform::writePlaylistFile(folder / "b.VFL", {"x"});
     EXPECT_EQ(readBytes(folder / "a.VFL"), "x\r\n") << "shorter content leaves nothing of the old";
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+    EXPECT_TRUE(journalsIn(stateFolder()).empty());
 }
 
 TEST(PlaylistFile, AFileInAReadOnlyFolderIsWrittenInPlace)
@@ -438,12 +479,13 @@ TEST(PlaylistFile, AFileInAReadOnlyFolderIsWrittenInPlace)
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
 
-    EXPECT_EQ(saveUnprivileged(folder + "/list.VFL", {"new"}, shared / "tmp"), "");
+    EXPECT_EQ(saveUnprivileged(folder + "/list.VFL", {"new"}), "");
     EXPECT_EQ(readBytes(folder + "/list.VFL"), "new\r\n");
     EXPECT_EQ(statusOf(folder + "/list.VFL").st_ino, inode);
-    EXPECT_TRUE(fs::is_empty(shared / "tmp")) << "the copy of the old bytes is gone";
+    EXPECT_TRUE(fs::is_directory(shared / "state/kinemo")) << "the journal went to the state folder";
+    EXPECT_TRUE(fs::is_empty(shared / "state/kinemo")) << "and is gone with the save done";
 
-    EXPECT_EQ(saveUnprivileged(folder + "/new.VFL", {"new"}, shared / "tmp"),
+    EXPECT_EQ(saveUnprivileged(folder + "/new.VFL", {"new"}),
               "ファイル " + folder + "/new.VFL を作成できません");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     fs::permissions(folder, fs::perms::owner_all);
@@ -458,7 +500,7 @@ TEST(PlaylistFile, AnOwnerANewFileCouldNotKeepStays)
     writeBytes(path, "old\r\n");
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                               fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
-    EXPECT_EQ(saveUnprivileged(path, {"new"}, shared / "tmp"), "");
+    EXPECT_EQ(saveUnprivileged(path, {"new"}), "");
     EXPECT_EQ(readBytes(path), "new\r\n");
     EXPECT_EQ(statusOf(path).st_uid, 0u);
     EXPECT_EQ(statusOf(path).st_mode & 07777, 0666u);
@@ -503,6 +545,151 @@ TEST(PlaylistFile, SaveRefusesAFifoAndLeavesIt)
     ASSERT_EQ(::mkfifo((folder / "fifo.VFL").c_str(), 0600), 0);
     expectCreateError(folder / "fifo.VFL", {"a"});
     EXPECT_TRUE(fs::is_fifo(folder / "fifo.VFL"));
+}
+
+
+// playlist_saver, built beside this test program.
+std::string saverProgram()
+{
+    return (fs::read_symlink("/proc/self/exe").parent_path() / "playlist_saver").string();
+}
+
+// Starts playlist_saver saving the list of TAG to path, as the unprivileged user when asked, and
+// returns once it starts saving.
+pid_t startSaver(const std::string& path, const std::string& tag, size_t entries, bool unprivileged)
+{
+    const std::string program = saverProgram();
+    const std::string count = std::to_string(entries);
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(channel[1], STDOUT_FILENO);
+        ::close(channel[0]);
+        ::close(channel[1]);
+        if (unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(3);
+        ::execl(program.c_str(), program.c_str(), path.c_str(), tag.c_str(), count.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(channel[1]);
+    char started = 0;
+    const bool saving = ::read(channel[0], &started, 1) == 1;
+    ::close(channel[0]);
+    return saving ? child : -1;
+}
+
+int endOf(pid_t child)
+{
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+std::string stateOf(const std::string& bytes, const std::string& old, const std::string& saved)
+{
+    return bytes == old ? "old" : bytes == saved ? "new" : "mixed";
+}
+
+size_t fromEnvironment(const char* name, size_t fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtoul(value, nullptr, 10) : fallback;
+}
+
+// kill -9 at random points of a save, spread over the time a whole save takes: the next read
+// gives the old or the new list exactly, the file itself is whole again after it, and no
+// journal stays. Every save path: in place for a hard-linked list (read through its other
+// name, in another folder) and for one in a folder the saver can't write, by rename for a list
+// with one name. KINEMO_SAVE_KILLS and KINEMO_SAVE_KILL_ENTRIES make longer runs.
+TEST(PlaylistFileKill, ASaveKilledAnywhereLeavesTheOldOrTheNewList)
+{
+    const size_t kills = fromEnvironment("KINEMO_SAVE_KILLS", 20);
+    const size_t entries = fromEnvironment("KINEMO_SAVE_KILL_ENTRIES", 100000);
+    const Entries oldEntries = generatedPlaylist("old", entries);
+    const Entries newEntries = generatedPlaylist("new", entries + entries / 7);
+    const std::string oldBytes = platform::formatPlaylist(oldEntries);
+    const std::string newBytes = platform::formatPlaylist(newEntries);
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+
+    const struct {
+        const char* name;
+        bool unprivileged;
+    } cases[] = {{"hard-linked", false}, {"read-only folder", true}, {"one name", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedFolder shared;
+        const std::string folder = shared / "lists";
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::all);
+        const std::string path = folder + "/list.VFL";
+        std::string readPath = path;
+        writeBytes(path, oldBytes);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+        if (std::string_view(c.name) == "hard-linked") {
+            fs::create_directory(shared / "other");
+            readPath = shared / "other/same list.VFL";
+            fs::create_hard_link(path, readPath);
+        }
+        if (c.unprivileged)
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+        // A whole save, to know the span the kills are spread over.
+        const pid_t whole = startSaver(path, "new", newEntries.size(), c.unprivileged);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_GT(whole, 0);
+        ASSERT_EQ(endOf(whole), 0);
+        const auto span = std::chrono::steady_clock::now() - start;
+        ASSERT_EQ(readBytes(readPath), newBytes);
+
+        std::map<std::string, int> found;
+        for (size_t kill = 0; kill < kills; ++kill) {
+            writeBytes(path, oldBytes);  // in place: the hard link stays
+            const pid_t saver = startSaver(path, "new", newEntries.size(), c.unprivileged);
+            ASSERT_GT(saver, 0);
+            std::this_thread::sleep_for(span * std::uniform_real_distribution<double>(0, 1.1)(random));
+            ::kill(saver, SIGKILL);
+            endOf(saver);
+
+            const std::string left = stateOf(readBytes(path), oldBytes, newBytes);
+            const bool journal = !journalsIn(folder).empty() || !journalsIn(shared / "state/kinemo").empty();
+            std::string notice;
+            const Entries read = platform::readPlaylistFile(readPath, &notice);
+            const std::string readAs = read == oldEntries ? "old" : read == newEntries ? "new" : "neither";
+            EXPECT_NE(readAs, "neither") << "file " << left << (journal ? ", journal" : "");
+            EXPECT_EQ(stateOf(readBytes(path), oldBytes, newBytes), readAs) << "the file is whole after the read";
+            EXPECT_TRUE(journalsIn(folder).empty() && journalsIn(shared / "state/kinemo").empty());
+            if (left == "mixed") {
+                EXPECT_EQ(notice, "ファイル " + readPath + " の前回の保存は途中で止まっていたため、その保存を完了しました");
+            } else if (left == "new") {
+                EXPECT_EQ(notice, "");
+            }
+            ++found["file " + left + (journal ? " with journal" : "") + ", read " + readAs];
+        }
+        std::cout << c.name << ", " << kills << " kills of a save of " << newBytes.size() << " bytes (a whole save "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(span).count() << " ms):\n";
+        for (const auto& [what, count] : found)
+            std::cout << "  " << count << "  " << what << "\n";
+
+        // The next save clears what the killed ones left.
+        if (c.unprivileged)
+            EXPECT_EQ(saveUnprivileged(path, {"last"}), "");
+        else
+            platform::writePlaylistFile(path, {"last"});
+        EXPECT_EQ(readBytes(readPath), "last\r\n");
+        for (const std::string& place : {folder, shared / "state/kinemo"}) {
+            std::error_code missing;
+            for (const auto& entry : fs::directory_iterator(place, missing))
+                EXPECT_EQ(entry.path().filename(), "list.VFL") << "left behind: " << entry.path();
+        }
+        fs::permissions(folder, fs::perms::all);
+    }
 }
 
 }  // namespace

@@ -104,4 +104,68 @@ TEST_F(PlaylistFileOnWindows, FailuresNameTheFile)
     EXPECT_EQ(filesInFolder(), 2u) << "the folder and the large file";
 }
 
+TEST_F(PlaylistFileOnWindows, BytesThatAreNoTextOfTheCodePageAreKept)
+{
+    // A lone lead byte, bytes the code page leaves undefined, and valid text beside them.
+    const std::string bytes = "C:\\\x93\xae\x89\xe6\\\xff.avi\r\n\x81\r\nC:\\\x80\x82\xa0.mpg\r\n" + kJapaneseEntryCp932 + "\r\n";
+    writeBytes(path, bytes);
+    const Entries entries = platform::readPlaylistFile(path);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[3], kJapaneseEntry) << "text of the code page is read as text";
+    EXPECT_TRUE(entries[0].starts_with("C:\\")) << "the readable part stays readable";
+    for (const std::string& entry : entries)
+        EXPECT_EQ(entry.find("\xe3\x83\xbb"), std::string::npos) << "no byte became a middle dot";
+    platform::writePlaylistFile(path, entries);
+    EXPECT_EQ(readBytes(path), bytes);
+}
+
+TEST_F(PlaylistFileOnWindows, ALongNameSavesAndLeavesNoTemporaryFile)
+{
+    const std::string name = std::string(250, 'n') + ".VFL";
+    platform::writePlaylistFile(folder / name, {"C:\\a.avi"});
+    platform::writePlaylistFile(folder / name, {"C:\\b.avi"});
+    EXPECT_EQ(readBytes(folder / name), "C:\\b.avi\r\n");
+    EXPECT_EQ(filesInFolder(), 1u);
+}
+
+TEST_F(PlaylistFileOnWindows, TemporaryFilesOfKilledSavesGoWithTheNextSave)
+{
+    writeBytes(folder / "list.VFL.tmp-1234-0-77", "left by a killed save of the earlier form");
+    writeBytes(folder / ".kinemo-save-1234-1-78", "left by a killed save");
+    writeBytes(folder / ".kinemo-save-99-0-1", "a save running now");
+    writeBytes(folder / "other.VFL.tmp-1-2-3", "another list's");
+    const HANDLE inUse = ::CreateFileW(utf8Path(folder / ".kinemo-save-99-0-1").c_str(), GENERIC_WRITE, 0, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(inUse, INVALID_HANDLE_VALUE);
+    platform::writePlaylistFile(path, {"C:\\a.avi"});
+    ::CloseHandle(inUse);
+    EXPECT_FALSE(fs::exists(utf8Path(folder / "list.VFL.tmp-1234-0-77")));
+    EXPECT_FALSE(fs::exists(utf8Path(folder / ".kinemo-save-1234-1-78")));
+    EXPECT_TRUE(fs::exists(utf8Path(folder / ".kinemo-save-99-0-1")));
+    EXPECT_TRUE(fs::exists(utf8Path(folder / "other.VFL.tmp-1-2-3")));
+    EXPECT_EQ(readBytes(path), "C:\\a.avi\r\n");
+}
+
+TEST_F(PlaylistFileOnWindows, AListAnotherProgramWritesIsNotRead)
+{
+    writeBytes(path, "C:\\a.avi\r\n");
+    const struct {
+        DWORD access;
+        bool readable;
+    } cases[] = {{GENERIC_READ, true}, {GENERIC_WRITE, false}, {GENERIC_READ | GENERIC_WRITE, false}};
+    for (const auto& c : cases) {
+        const HANDLE other = ::CreateFileW(utf8Path(path).c_str(), c.access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        try {
+            EXPECT_EQ(platform::readPlaylistFile(path), Entries{"C:\\a.avi"});
+            EXPECT_TRUE(c.readable) << c.access;
+        } catch (const platform::Error& e) {
+            EXPECT_FALSE(c.readable) << c.access;
+            EXPECT_EQ(e.what(), "ファイル " + path + " は開けません");
+        }
+        ::CloseHandle(other);
+    }
+}
+
 }  // namespace

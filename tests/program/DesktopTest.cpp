@@ -285,6 +285,67 @@ TEST_F(DesktopTest, NoSessionCommandRunsWhileAModalWindowIsUp)
     EXPECT_TRUE(Form2->Timer3.armed()) << "with the editor gone the session acts again";
 }
 
+// While the editor, the picker over it or a message box over the picker is up, the windows
+// beneath take no click, drag, drop or key; the innermost one takes them all.
+TEST_F(DesktopTest, NothingBeneathAModalWindowTakesInput)
+{
+    const std::string clip = medium("clip.avi"), dropped = medium("dropped.avi");
+    setPlaylist({clip});
+    const int left = Form1->left(), top = Form1->top();
+    // What reaches the windows under the innermost modal one: none of it may act.
+    const auto everythingBeneath = [&](std::vector<platform::Form*> beneath) {
+        for (platform::Form* form : beneath) {
+            form->userDrop({dropped});
+            form->userShortcut({Key::Space});
+            form->userShortcut({Key::L, true});
+        }
+        Form2->Button2.userClick();
+        Form2->TrackBar1.userPageRight();
+        Form1->Panel1.userMouseDown(platform::MouseButton::Left, 5, 5);
+        Form1->Panel1.userMouseMove(50, 60);
+        Form1->Panel1.userMouseUp(platform::MouseButton::Left, 50, 60);
+        if (std::ranges::find(beneath, Form4) != beneath.end()) {
+            Form4->ListBox1.userSelect(0);
+            Form4->Button10.userClick();  // Clear
+        }
+    };
+    std::vector<std::string> seen;
+    const auto look = [&](const std::string& where) {
+        seen.push_back(where + ": " + std::to_string(Form4->ListBox1.count()) + " entries, selected "
+                       + std::to_string(Form4->ListBox1.itemIndex()) + (Form2->Timer3.armed() ? ", playing" : "")
+                       + (Form1->left() != left || Form1->top() != top ? ", video moved" : ""));
+    };
+    sim.script({
+        [&] { everythingBeneath({Form1, Form2}); },
+        [&] { look("under the editor"); },
+        [&] { Form4->Button9.userClick(); },  // the picker
+        [&] { everythingBeneath({Form1, Form2, Form4}); },
+        [&] { look("under the picker"); },
+        [&] { platform::showMessage("I/O エラー (21)"); },
+        [&] { Form5->Button1.userClick(); },
+        [&] { Form5->ComboBox1.userSelect(1); },
+        [&] { look(std::string("under the box, picker ") + (Form5->visible() ? "up" : "gone")); },
+        [&] { sim.dismissMessage(); },
+        [&] { Form5->ComboBox1.userSelect(1); },
+        [&] { look(std::string("after the box, mask ") + Form5->ComboBox1.text()); },
+        [&] { Form5->close(); },
+        [&] { Form4->ListBox1.userSelect(0); },
+        [&] { look("the editor again"); },
+        [] { Form4->Button7.userClick(); },
+    });
+    Form2->Button7.userClick();
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "under the editor: 1 entries, selected -1",
+                        "under the picker: 1 entries, selected -1",
+                        "under the box, picker up: 1 entries, selected -1",
+                        "after the box, mask Mpg: 1 entries, selected -1",
+                        "the editor again: 1 entries, selected 0",
+                    }));
+    EXPECT_TRUE(sim.scriptDone());
+    Form2->userDrop({dropped});
+    EXPECT_TRUE(Form2->Timer3.armed()) << "with every modal window gone a drop plays again";
+}
+
 TEST_F(DesktopTest, EndingTheProgramLetsTheScreenBlankAgain)
 {
     const std::string clip = medium("clip.avi");

@@ -137,6 +137,7 @@ TEST_F(FolderImportTest, ADriveThatCantBeEnteredIsReportedAndTheBoxStays)
 
     sim.script({[this] { Form5->DirListBox1.setDirectory(folder.string()); },
                 [&] { drives.userSelect(static_cast<int>(position)); },
+                [this] { sim.dismissMessage(); },
                 [] { Form5->Button1.userClick(); }});
     Form4->Button9.userClick();
 #ifdef _WIN32

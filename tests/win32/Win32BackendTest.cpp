@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "../platform/TemporaryFolder.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/MediaSession.h"
 #include "platform/system/windows/Encoding.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Lists.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Timer.h"
@@ -178,6 +180,42 @@ TEST_F(Win32Test, ControlsShowTheirJapaneseTextsAndReportClicks)
     const RECT r = windowRect(windowOf(button));
     EXPECT_EQ(r.right - r.left, 60);
     EXPECT_EQ(r.bottom - r.top, 20);
+}
+
+// The colour at x,y of window's client area as the screen shows it.
+COLORREF pixelAt(HWND window, int x, int y)
+{
+    ::UpdateWindow(window);
+    HDC dc = ::GetDC(window);
+    const COLORREF colour = ::GetPixel(dc, x, y);
+    ::ReleaseDC(window, dc);
+    return colour;
+}
+
+// The control panel is black behind its buttons; a panel's raised one-pixel bevel lies inside
+// its own area, no frame around it takes pixels from what it shows.
+TEST_F(Win32Test, FormsShowTheirColourAndAPanelItsRaisedBevelInside)
+{
+    platform::Form panelForm(BorderStyle::ToolWindow, 104, 50, "panel");
+    panelForm.setColor(platform::Color::Black);
+    platform::Button stop(&panelForm, 3, 0, 16, 16, "□");
+    platform::Form video(BorderStyle::None, 200, 100, "Kinemo");
+    video.setColor(platform::Color::White);
+    platform::Panel picture(&video, 0, 0, 200, 100);
+    picture.setColor(platform::Color::Black);
+    panelForm.show();
+    video.show();
+    EXPECT_EQ(pixelAt(windowOf(panelForm), 60, 40), RGB(0, 0, 0)) << "the panel's background";
+    EXPECT_FALSE(::GetWindowLongW(windowOf(picture), GWL_EXSTYLE) & (WS_EX_STATICEDGE | WS_EX_CLIENTEDGE));
+    RECT client{};
+    ::GetClientRect(windowOf(picture), &client);
+    EXPECT_EQ(client.right, 200) << "the whole panel is client area";
+    EXPECT_EQ(client.bottom, 100);
+    EXPECT_EQ(pixelAt(windowOf(picture), 0, 0), ::GetSysColor(COLOR_BTNHIGHLIGHT)) << "lit top-left";
+    EXPECT_EQ(pixelAt(windowOf(picture), 199, 99), ::GetSysColor(COLOR_BTNSHADOW)) << "shaded bottom-right";
+    EXPECT_EQ(pixelAt(windowOf(picture), 1, 1), RGB(0, 0, 0)) << "one pixel wide";
+    picture.setBeveled(false);
+    EXPECT_EQ(pixelAt(windowOf(picture), 0, 0), RGB(0, 0, 0)) << "no bevel";
 }
 
 TEST_F(Win32Test, LabelsGrowToTheirTextAndKeepALargerDesignedWidth)
@@ -498,6 +536,52 @@ TEST_F(Win32Test, DroppedFilesReachTheFormsDropHandler)
     ::PostMessageW(windowOf(form), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles({L"C:\\動画\\a.avi", L"C:\\b.mpg"})), 0);
     runFor(*backend, 300);
     EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\動画\\a.avi", "C:\\b.mpg"}));
+}
+
+// Explorer's drops reach a window whatever its state; keys reach the keyboard's window.
+TEST_F(Win32Test, NoDropAndNoKeyActsOnAFormUnderAModalOne)
+{
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    platform::Form editor(BorderStyle::Dialog, 210, 310, "再生リスト作成");
+    std::vector<std::string> dropped, droppedOnEditor;
+    int stops = 0;
+    panel.setDropHandler([&](const std::vector<std::string>& paths) { dropped = paths; });
+    panel.setShortcuts({{{platform::Key::S}, [&] { ++stops; }}});
+    editor.setDropHandler([&](const std::vector<std::string>& paths) { droppedOnEditor = paths; });
+    panel.show();
+    dropStaleQuit();
+    const auto delivered = [] { return !(HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE); };
+    whenReady([&] { return ::IsWindowVisible(windowOf(editor)); }, [&] {
+        ::PostMessageW(windowOf(panel), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles({L"C:\\a.avi"})), 0);
+        ::PostMessageW(windowOf(panel), WM_KEYDOWN, 'S', 0);
+        ::PostMessageW(windowOf(editor), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles({L"C:\\b.avi"})), 0);
+        whenReady(delivered, [&] { editor.close(); });
+    });
+    editor.showModal();
+    EXPECT_TRUE(dropped.empty()) << "a drop on the panel under the editor";
+    EXPECT_EQ(stops, 0) << "a key on the panel under the editor";
+    EXPECT_EQ(droppedOnEditor, std::vector<std::string>{"C:\\b.avi"}) << "the editor takes its own drops";
+}
+
+// The keyboard in the folder box: the arrows highlight a folder, Enter opens it as a
+// double-click does.
+TEST_F(Win32Test, EnterInTheFolderBoxOpensTheHighlightedFolder)
+{
+    const TemporaryFolder temporary;
+    ASSERT_TRUE(::CreateDirectoryW(platform::widened(temporary.path() + "\\動画").c_str(), nullptr));
+    platform::Form picker(BorderStyle::Dialog, 299, 236, "読込むフォルダを選択してください");
+    platform::DirectoryList folders(&picker, 6, 24, 286, 178, 16);
+    folders.setDirectory(temporary.path());
+    picker.show();
+    ::SetFocus(windowOf(folders));
+    const int current = folders.itemIndex();
+    ASSERT_EQ(folders.entries().back().name, "動画");
+    ::PostMessageW(windowOf(folders), WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageW(windowOf(folders), WM_KEYDOWN, VK_RETURN, 0);
+    runUntil(*backend, [&] { return folders.directory() != temporary.path(); });
+    EXPECT_EQ(folders.directory(), temporary.path() + "\\動画");
+    EXPECT_NE(folders.itemIndex(), current);
+    EXPECT_TRUE(folders.entries().back().current) << "the opened folder is the current one";
 }
 
 POINT centreOf(HWND window)
