@@ -72,13 +72,20 @@ void Application::showErrorReport(const std::string& text)
     backend_.messageBox(text, MessageKind::ErrorReport);
 }
 
-<<<<<<< HEAD
-void Application::changeModalDepth(int by)
+void Application::enterModal(const Form* form)
 {
-    modalDepth_ += by;
+    modal_.push_back(form);
     if (session_)
         session_->refresh();
-=======
+}
+
+void Application::leaveModal()
+{
+    modal_.pop_back();
+    if (session_)
+        session_->refresh();
+}
+
 bool Application::takesInput(const Widget& widget) const
 {
     if (modal_.empty())
@@ -87,7 +94,6 @@ bool Application::takesInput(const Widget& widget) const
     while (top->parent())
         top = top->parent();
     return top == modal_.back();
->>>>>>> main
 }
 
 MediaSession& Application::createMediaSession(MediaPlayer& player, MediaSessionActions actions)

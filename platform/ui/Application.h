@@ -44,21 +44,13 @@ public:
     // The program's arguments, without the program's own name.
     const std::vector<std::string>& arguments() const { return arguments_; }
 
-<<<<<<< HEAD
-    // While one lives, a modal window (form, message box or file dialog) is up and the
-    // windows beneath it take no commands; the desktop hears so.
-    class ModalScope {
-    public:
-        ModalScope() { instance().changeModalDepth(+1); }
-        ~ModalScope() { instance().changeModalDepth(-1); }
-=======
     // While one lives, a modal window is up: a modal form, or a message box or file dialog
-    // (no form). The windows beneath the innermost one take no input and no commands.
+    // (no form). The windows beneath the innermost one take no input and no commands; the
+    // desktop hears so.
     class ModalScope {
     public:
-        explicit ModalScope(const Form* form = nullptr) { instance().modal_.push_back(form); }
-        ~ModalScope() { instance().modal_.pop_back(); }
->>>>>>> main
+        explicit ModalScope(const Form* form = nullptr) { instance().enterModal(form); }
+        ~ModalScope() { instance().leaveModal(); }
         ModalScope(const ModalScope&) = delete;
         ModalScope& operator=(const ModalScope&) = delete;
     };
@@ -72,7 +64,8 @@ public:
     MediaSession* mediaSession() const { return session_.get(); }
 
 private:
-    void changeModalDepth(int by);
+    void enterModal(const Form* form);
+    void leaveModal();
 
     Backend& backend_;
     std::vector<std::string> arguments_;
