@@ -28,7 +28,7 @@ packages=(
     libegl-dev
     libfontconfig-dev
     openbox xfwm4 xfconf
-    mutter kwin-x11 kwin-wayland
+    mutter kwin-x11 kwin-wayland kwin-style-breeze
     weston xwayland qt6-wayland
     g++-mingw-w64-x86-64-posix googletest wine wine64 locales nsis zip
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav pulseaudio

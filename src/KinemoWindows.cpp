@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Program.h"
+#include "platform/mci/MciDevice.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/windows/Encoding.h"
 #include "platform/win32/Backend.h"
@@ -35,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         break;
     }
 
-    auto backend = platform::win32::makeBackend();
+    auto backend = platform::win32::makeBackend(platform::mci::openMedia);
     platform::Application app(*backend, line.files);
     createForms(app);
     app.run();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace platform::mci {
 
@@ -31,20 +32,155 @@ void check(MCIERROR error)
         throw Error(errorText(error));
 }
 
-// What the device does with a seek the medium can't take.
-const char* const kCannotSeekText = "このファイルはこのシステムでは指定の位置に移動できません";
+const wchar_t* const kNoticeClass = L"KinemoMciNotice";
 
+// The devices that sent their completion notice, the end of what they played, since it was
+// last asked after.
+std::vector<MCIDEVICEID>& completedDevices()
+{
+    static std::vector<MCIDEVICEID> completed;
+    return completed;
+}
+
+LRESULT CALLBACK noticeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == MM_MCINOTIFY && wParam == MCI_NOTIFY_SUCCESSFUL)
+        completedDevices().push_back(static_cast<MCIDEVICEID>(lParam));
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The window the devices send their completion notices to: one for the program, never shown.
+HWND noticeWindow()
+{
+    static const HWND window = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = noticeProcedure;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kNoticeClass;
+        ::RegisterClassExW(&windowClass);
+        return ::CreateWindowExW(0, kNoticeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+    }();
+    return window;
+}
+
+// Whether device id has completed since it was last asked; a notice still on its way is
+// taken in first.
+bool takeCompletion(MCIDEVICEID id)
+{
+    MSG notice;
+    while (::PeekMessageW(&notice, noticeWindow(), MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE))
+        ::DispatchMessageW(&notice);
+    auto& completed = completedDevices();
+    const auto found = std::find(completed.begin(), completed.end(), id);
+    if (found == completed.end())
+        return false;
+    completed.erase(found);
+    return true;
+}
+
+// The end of a medium is what the device says of it: its completion notice, or a stop it made
+// itself after it was seen playing. The MPEG device reports position 0 once it has ended, and a
+// seek there can wait for good on the device's own stop: after an end the medium is opened anew
+// instead.
 class MciDevice : public MediaDevice {
 public:
-    MciDevice(const std::string& path, std::optional<uintptr_t> windowId)
+    MciDevice(const std::string& path, std::optional<uintptr_t> windowId) : path_(path), windowId_(windowId)
     {
-        const std::wstring element = widened(path);
+        open();
+    }
+
+    ~MciDevice() override { close(); }
+
+    int32_t length() override { return length_; }
+
+    int32_t position() override
+    {
+        noteEnd();
+        return atEnd_ ? length_ : static_cast<int32_t>(status(MCI_STATUS_POSITION));
+    }
+
+    void play() override
+    {
+        if (atEnd_)
+            reopen();
+        // Play goes on from the position; mpegvideo under Wine starts over on a play after a
+        // pause, but resumes, while Wine's avivideo drops a pause held for long and then does
+        // not resume.
+        MCI_GENERIC_PARMS resume{};
+        MCI_PLAY_PARMS play{};
+        play.dwCallback = reinterpret_cast<DWORD_PTR>(noticeWindow());
+        takeCompletion(id_);
+        if (paused_ && !frames_)
+            check(::mciSendCommandW(id_, MCI_RESUME, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&resume)));
+        else
+            check(::mciSendCommandW(id_, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play)));
+        paused_ = false;
+        playing_ = true;
+        seenPlaying_ = false;
+    }
+
+    // Pausing holds the place on every device; a stop rewinds some of them.
+    void stop() override
+    {
+        noteEnd();
+        if (!playing_)
+            return;
+        MCI_GENERIC_PARMS pause{};
+        check(::mciSendCommandW(id_, MCI_PAUSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&pause)));
+        playing_ = false;
+        paused_ = true;
+    }
+
+    // The end itself is no position a picture device takes: its last frame stands for it. A
+    // seek that does not land where asked is no error: the position is what the device reports.
+    void seek(int32_t target) override
+    {
+        noteEnd();
+        if (atEnd_)
+            reopen();
+        playing_ = false;
+        paused_ = false;
+        const int32_t to = std::clamp(target, 0, lastPosition());
+        MCI_SEEK_PARMS seek{};
+        seek.dwTo = static_cast<DWORD>(to);
+        ::mciSendCommandW(id_, MCI_SEEK, MCI_TO | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek));
+        atEnd_ = target >= length_;
+    }
+
+    bool playing() override
+    {
+        noteEnd();
+        return playing_;
+    }
+
+    double unitsPerSecond() override { return unitsPerSecond_; }
+
+    std::optional<Size> naturalSize() override { return hasPicture_ ? sourceSize() : std::nullopt; }
+
+    // Without a picture there is nothing to place.
+    void setDisplayRect(const Rect& rect) override
+    {
+        if (!hasPicture_)
+            return;
+        MCI_DGV_RECT_PARMS put{};
+        put.rc = RECT{rect.left, rect.top, rect.right, rect.bottom};
+        displayRect_ = rect;
+        check(::mciSendCommandW(id_, MCI_PUT, MCI_DGV_PUT_DESTINATION | MCI_DGV_RECT | MCI_WAIT,
+                                reinterpret_cast<DWORD_PTR>(&put)));
+    }
+
+private:
+    void open()
+    {
+        const std::wstring element = widened(path_);
         MCI_OPEN_PARMSW open{};
         open.lpstrElementName = element.c_str();
         // The device is chosen by the file's extension, as the system's settings say; they map
         // none to a video CD's ".DAT", an MPEG program stream, which the MPEG device plays.
         DWORD how = MCI_OPEN_ELEMENT | MCI_WAIT;
-        if (equalsIgnoringAsciiCase(extensionPart(path), ".dat")) {
+        if (equalsIgnoringAsciiCase(extensionPart(path_), ".dat")) {
             open.lpstrDeviceType = L"mpegvideo";
             how |= MCI_OPEN_TYPE;
         }
@@ -67,99 +203,40 @@ public:
                 check(setTimeFormat(MCI_FORMAT_FRAMES) ? 0 : MCIERR_UNSUPPORTED_FUNCTION);
                 unitsPerSecond_ = milliseconds > 0 ? length_ * 1000.0 / milliseconds : 25.0;
             }
-            if (hasPicture_ && windowId)
-                showIn(reinterpret_cast<HWND>(*windowId));
+            if (hasPicture_ && windowId_)
+                showIn(reinterpret_cast<HWND>(*windowId_));
         } catch (...) {
             close();
             throw;
         }
     }
 
-    ~MciDevice() override { close(); }
-
-    int32_t length() override { return length_; }
-
-    int32_t position() override
+    // The medium as it was just opened, at its start, in the place it was shown.
+    void reopen()
     {
-        const int32_t reported = static_cast<int32_t>(status(MCI_STATUS_POSITION));
-        if (playing_ && status(MCI_STATUS_MODE) != MCI_MODE_PLAY) {
-            playing_ = false;
-            // A picture device stops on its last frame, length - 1: the medium has ended.
-            atEnd_ = reported >= lastPosition();
-        }
-        return atEnd_ ? length_ : reported;
-    }
-
-    void play() override
-    {
+        close();
+        open();
+        playing_ = false;
+        paused_ = false;
         atEnd_ = false;
-        // Play goes on from the position; mpegvideo under Wine starts over on a play after a
-        // pause, but resumes, while Wine's avivideo drops a pause held for long and then does
-        // not resume.
-        MCI_GENERIC_PARMS resume{};
-        MCI_PLAY_PARMS play{};
-        if (paused_ && !frames_)
-            check(::mciSendCommandW(id_, MCI_RESUME, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&resume)));
-        else
-            check(::mciSendCommandW(id_, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&play)));
-        paused_ = false;
-        playing_ = true;
+        if (displayRect_)
+            setDisplayRect(*displayRect_);
     }
 
-    // Pausing holds the place on every device; a stop rewinds some of them.
-    void stop() override
+    // Notes an end reached since the last look.
+    void noteEnd()
     {
         if (!playing_)
             return;
-        position();  // notes an end reached meanwhile
-        if (!playing_)
-            return;
-        MCI_GENERIC_PARMS pause{};
-        check(::mciSendCommandW(id_, MCI_PAUSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&pause)));
-        playing_ = false;
-        paused_ = true;
+        const bool completed = takeCompletion(id_);
+        const bool inPlay = status(MCI_STATUS_MODE) == MCI_MODE_PLAY;
+        seenPlaying_ = seenPlaying_ || inPlay;
+        if (completed || (seenPlaying_ && !inPlay)) {
+            playing_ = false;
+            atEnd_ = true;
+        }
     }
 
-    // The end itself is no position a picture device takes: its last frame stands for it.
-    void seek(int32_t target) override
-    {
-        playing_ = false;
-        paused_ = false;
-        const int32_t to = std::clamp(target, 0, lastPosition());
-        MCI_SEEK_PARMS seek{};
-        seek.dwTo = static_cast<DWORD>(to);
-        // Where the system can't move within this kind of file it says so, not a wrong position.
-        if (::mciSendCommandW(id_, MCI_SEEK, MCI_TO | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek)) != 0)
-            throw Error(kCannotSeekText);
-        const int32_t reached = static_cast<int32_t>(status(MCI_STATUS_POSITION));
-        const int32_t tolerance = frames_ ? 0 : 100;
-        if (std::abs(reached - to) > tolerance)
-            throw Error(kCannotSeekText);
-        atEnd_ = target >= length_;
-    }
-
-    bool playing() override
-    {
-        position();  // notes an end reached meanwhile
-        return playing_;
-    }
-
-    double unitsPerSecond() override { return unitsPerSecond_; }
-
-    std::optional<Size> naturalSize() override { return hasPicture_ ? sourceSize() : std::nullopt; }
-
-    // Without a picture there is nothing to place.
-    void setDisplayRect(const Rect& rect) override
-    {
-        if (!hasPicture_)
-            return;
-        MCI_DGV_RECT_PARMS put{};
-        put.rc = RECT{rect.left, rect.top, rect.right, rect.bottom};
-        check(::mciSendCommandW(id_, MCI_PUT, MCI_DGV_PUT_DESTINATION | MCI_DGV_RECT | MCI_WAIT,
-                                reinterpret_cast<DWORD_PTR>(&put)));
-    }
-
-private:
     DWORD_PTR status(DWORD item)
     {
         MCI_STATUS_PARMS query{};
@@ -212,9 +289,15 @@ private:
             return;
         MCI_GENERIC_PARMS close{};
         ::mciSendCommandW(id_, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close));
+        // The next device may get the same number: what this one said is no news of that one.
+        while (takeCompletion(id_)) {
+        }
         id_ = 0;
     }
 
+    std::string path_;
+    std::optional<uintptr_t> windowId_;
+    std::optional<Rect> displayRect_;
     MCIDEVICEID id_ = 0;
     bool hasPicture_ = false;
     bool frames_ = false;
@@ -223,6 +306,7 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     bool atEnd_ = false;
+    bool seenPlaying_ = false;  // since the last play: the device was seen in its play mode
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,11 @@ public:
     // 1 plays the sound as recorded, 0 silences it; a device without the control ignores it.
     virtual void setVolume(double) {}
 };
+
+// Makes a device for path drawing into the native window windowId (none: no picture shown).
+// The program's entry hands one to the toolkit backend, which knows no media device itself.
+using MediaFactory = std::function<std::unique_ptr<MediaDevice>(const std::string& path,
+                                                                std::optional<uintptr_t> windowId)>;
 
 // The media player component: a current file name and at most one open device drawing
 // into its display panel.

@@ -45,15 +45,29 @@ Qt::WindowFlags flagsFor(BorderStyle style, bool alwaysOnTop)
     return flags;
 }
 
-// What Qt's flags do not say to an X11 window manager: a frame without caption buttons. Window
-// managers that ignore the Motif hints for the minimise button still drop it for a tool bar.
-void askForTitleOnly(QWidget* window, BorderStyle style)
+// mutter draws no frame around a tool bar: no caption, nothing to move it by.
+bool framesToolBars()
 {
-    if (style == BorderStyle::None || !x11::available())
+    const std::string name = x11::windowManagerName();
+    return name != "Mutter" && name != "GNOME Shell";
+}
+
+// What Qt's flags do not say to an X11 window manager: no frame at all for a borderless window,
+// else a frame without caption buttons. Window managers that ignore the Motif hints for the
+// minimise button still drop it for a tool bar.
+void askForFrame(QWidget* window, BorderStyle style)
+{
+    if (!x11::available())
         return;
     const uintptr_t id = window->winId();
-    if (style == BorderStyle::ToolWindow)
+    if (style == BorderStyle::None) {
+        x11::setOwnFrameOfNone(id);
+        return;
+    }
+    if (style == BorderStyle::ToolWindow && framesToolBars())
         x11::setWindowTypes(id, {"TOOLBAR", "UTILITY"});
+    else if (style == BorderStyle::ToolWindow)
+        x11::setWindowTypes(id, {"UTILITY"});
     x11::setMotifTitleOnly(id);
 }
 
@@ -384,7 +398,7 @@ private:
             q_->windowHandle()->setTransientParent(owner && owner != q_ ? owner->windowHandle() : nullptr);
         }
         q_->setWindowModality(form_.isModal() ? Qt::ApplicationModal : Qt::NonModal);
-        askForTitleOnly(q_, form_.borderStyle());
+        askForFrame(q_, form_.borderStyle());
         window_->announceOwnerOnceMapped();
         q_->show();
     }
@@ -422,10 +436,15 @@ std::optional<Margins> measuredFrame(BorderStyle style, bool alwaysOnTop)
         return std::nullopt;
     QWidget probe(nullptr, flagsFor(style, alwaysOnTop));
     probe.setFixedSize(100, 50);
-    askForTitleOnly(&probe, style);
+    askForFrame(&probe, style);
     const uintptr_t id = probe.winId();
-    if (!x11::requestFrameExtents(id))
-        return std::nullopt;
+    // kwin does not say a frame before it manages the window: the probe is shown, transparent
+    // where the window manager composites, and framed like any other window.
+    if (!x11::requestFrameExtents(id)) {
+        probe.setWindowOpacity(0);
+        probe.move(0, 0);
+        x11::mapUnfocused(id);
+    }
     for (int tries = 0; tries < 100; ++tries) {
         if (auto extents = x11::frameExtents(id))
             return extents;

@@ -75,6 +75,25 @@ bool windowManagerRunning()
     return !check.empty() && check.front() != XCB_WINDOW_NONE;
 }
 
+std::string windowManagerName()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    const auto check = property(c, root(c), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (check.empty())
+        return {};
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, check.front(), atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 0, 256),
+            nullptr),
+        &free);
+    if (!reply || reply->format != 8)
+        return {};
+    return {static_cast<const char*>(xcb_get_property_value(reply.get())),
+            static_cast<size_t>(xcb_get_property_value_length(reply.get()))};
+}
+
 void setWindowTypes(uintptr_t window, std::initializer_list<const char*> names)
 {
     xcb_connection_t* c = connection();
@@ -96,6 +115,12 @@ void setMotifTitleOnly(uintptr_t window)
     enum : uint32_t { kBorder = 2, kTitle = 8 };
     const xcb_atom_t hints = atom(c, "_MOTIF_WM_HINTS");
     replace(c, window, hints, hints, {kFunctions | kDecorations, kMove, kBorder | kTitle, 0, 0});
+}
+
+void setOwnFrameOfNone(uintptr_t window)
+{
+    if (xcb_connection_t* c = connection())
+        replace(c, window, atom(c, "_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, {0, 0, 0, 0});
 }
 
 void setTransientFor(uintptr_t window, uintptr_t owner)
@@ -126,6 +151,16 @@ void requestActivation(uintptr_t window)
     request.data.data32[0] = kFromApplication;
     xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+}
+
+void mapUnfocused(uintptr_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    replace(c, window, atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, {0});
+    xcb_map_window(c, window);
     xcb_flush(c);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string>
 
 #include "platform/ui/Geometry.h"
 
@@ -14,17 +15,25 @@ namespace platform::qt::x11 {
 // False where the program does not run on Qt's xcb platform.
 bool available();
 bool windowManagerRunning();
+// The name the window manager gives itself (_NET_WM_NAME of its check window), empty without one.
+std::string windowManagerName();
 
 // _NET_WM_WINDOW_TYPE_<name>, in order of preference.
 void setWindowTypes(uintptr_t window, std::initializer_list<const char*> names);
 // No minimise, maximise, close or window menu: a frame with a title bar and a border.
 void setMotifTitleOnly(uintptr_t window);
+// The window draws its own frame, of no width (_GTK_FRAME_EXTENTS): mutter then does not take a
+// borderless window the size of the screen for a full-screen one, which it would refuse to move.
+void setOwnFrameOfNone(uintptr_t window);
 void setTransientFor(uintptr_t window, uintptr_t owner);
 void clearTransientFor(uintptr_t window);
 
 // Asks the window manager to activate a window (_NET_ACTIVE_WINDOW), which also brings it back
 // from minimised where mapping it again does not: mutter keeps a minimised window mapped.
 void requestActivation(uintptr_t window);
+
+// Maps a window with a user time of 0, which asks the window manager not to focus it.
+void mapUnfocused(uintptr_t window);
 
 // Asks again for a window's size where the X server has another one; true when it has that size.
 bool insistOnSize(uintptr_t window, int width, int height);

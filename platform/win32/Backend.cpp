@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/system/Error.h"
 #include "platform/ui/Application.h"
-#include "platform/mci/MciDevice.h"
 #include "platform/win32/MediaKeys.h"
 #include "platform/win32/Navigation.h"
 #include "platform/win32/Peer.h"
@@ -142,7 +142,7 @@ bool disabledByAModalLoop(HWND window)
 
 class Win32Backend : public Backend {
 public:
-    Win32Backend()
+    explicit Win32Backend(MediaFactory media) : media_(std::move(media))
     {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
         ::InitCommonControlsEx(&controls);
@@ -287,8 +287,12 @@ public:
     std::unique_ptr<MediaDevice> openMedia(const std::string& path, Panel& display) override
     {
         HWND window = windowOf(display);
-        return mci::openMedia(path, window ? std::optional<uintptr_t>(reinterpret_cast<uintptr_t>(window))
-                                           : std::nullopt);
+        std::unique_ptr<MediaDevice> device =
+            media_ ? media_(path, window ? std::optional<uintptr_t>(reinterpret_cast<uintptr_t>(window)) : std::nullopt)
+                   : nullptr;
+        if (!device)
+            throw Error("このファイルは開けません");
+        return device;
     }
 
 private:
@@ -302,6 +306,7 @@ private:
         ::DispatchMessageW(&message);
     }
 
+    MediaFactory media_;
     bool comReady_ = false;
     bool quitting_ = false;
 };
@@ -349,9 +354,9 @@ HINSTANCE programInstance()
     return ::GetModuleHandleW(nullptr);
 }
 
-std::unique_ptr<Backend> makeBackend()
+std::unique_ptr<Backend> makeBackend(MediaFactory media)
 {
-    return std::make_unique<Win32Backend>();
+    return std::make_unique<Win32Backend>(std::move(media));
 }
 
 }  // namespace platform::win32

@@ -5,13 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/media/MediaPlayer.h"
 #include "platform/ui/Backend.h"
 
 namespace platform::win32 {
 
 // The Win32 backend: USER32 windows, GDI, COMCTL32 version 6 controls (the program's manifest
-// asks for them) and COMDLG32 file dialogs; media through the media control interface.
-std::unique_ptr<Backend> makeBackend();
+// asks for them) and COMDLG32 file dialogs; media through the devices media makes.
+std::unique_ptr<Backend> makeBackend(MediaFactory media);
 
 struct WindowStyle {
     DWORD style;

@@ -163,6 +163,21 @@ shot() {
     import -window "$video" "$e2e_work/$1.png"
 }
 
+# frame_window ID: the window manager's frame around a client, the client itself where it has none
+frame_window() {
+    local parent
+    parent=$(xwininfo -children -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    if [ -n "$parent" ] && ! xwininfo -id "$parent" | grep -q '(the root window)'; then echo "$parent"; else echo "$1"; fi
+}
+
+# title_bar ID NAME: the title bar above the client, from the frame window's own picture
+title_bar() {
+    local top
+    top=$(extents "$1" | cut -d' ' -f3)
+    import -window "$(frame_window "$1")" "$e2e_work/$2-frame.png"
+    crop "$2-frame" "x${top}+0+0" "$2"
+}
+
 video_is() {
     local id
     id=$(client Kinemo NORMAL) && geometry_is "$id" "$1"
@@ -183,7 +198,10 @@ wait_until 30 above "$panel" "$video" || fail "$desktop: panel below the full-si
 [ "$(xprop -id "$panel" -notype _NET_WM_NAME)" = '_NET_WM_NAME = "mjpeg.avi"' ] || fail "$desktop: panel caption $(xprop -id "$panel" _NET_WM_NAME)"
 IFS='x+' read -r pw ph px py <<<"$(geometry "$panel")"
 [ "$pw" -ge 99 ] && [ "$ph" -ge 32 ] || fail "$desktop: panel client area ${pw}x$ph does not hold its buttons"
-echo "  $desktop: panel $(frame "$panel" 2>/dev/null || geometry "$panel"), video $(geometry "$video")"
+IFS='x+' read -r fw fh fx fy <<<"$(frame "$panel")"
+[ "$fw" -eq 107 ] || fail "$desktop: panel frame ${fw}x$fh+$fx+$fy (extents $(extents "$panel")): outer width 107 wanted"
+[ $((fy + fh)) -le $((area_y + area_h)) ] || fail "$desktop: panel frame ${fw}x$fh+$fx+$fy reaches below the work area"
+echo "  $desktop: panel frame ${fw}x$fh+$fx+$fy, video $(geometry "$video")"
 
 # The panel answers clicks above the full-size picture: Pause stands it still, Play moves it on.
 click_at "$panel" 27 8
@@ -204,6 +222,29 @@ alive_after "clicks on the panel"
 comes_back "$video" "the video window"
 comes_back "$panel" "the control panel"
 above "$panel" "$video" || fail "$desktop: panel below the video window after minimise: $(stacking | tr '\n' ' ')"
+
+# At full size the window covers the work area: mutter and kwin keep such a window where it is
+# when the program moves it, and let only the user move it (Super and drag). Once moved so, it
+# no longer covers the screen, and the picture's own drag goes on from there. On Wayland the
+# compositor's bindings take no input sent through XWayland.
+drag_picture() {
+    xdotool mousemove "$1" "$2" mousedown 1 sleep 0.2 mousemove $(($1 + 5)) $(($2 + 5)) sleep 0.2 \
+        mousemove $(($1 + 10)) $(($2 + 10)) sleep 0.2 mouseup 1
+}
+drag_picture 600 400
+sleep 0.5
+echo "  $desktop: the picture's drag at full size leaves the window at $(geometry "$video")"
+if [ -z "$wayland" ]; then
+    # Far enough that mutter's resistance at the screen's edges lets go.
+    xdotool mousemove 500 300 keydown super mousedown 1 sleep 0.2 mousemove 540 330 sleep 0.2 \
+        mousemove 580 360 sleep 0.2 mouseup 1 keyup super
+    wait_until 30 geometry_is "$video" "${area_w}x${area_h}+$((area_x + 80))+$((area_y + 60))" ||
+        fail "$desktop: Super and drag did not move the full-size window: $(geometry "$video")"
+    drag_picture 600 400
+    wait_until 30 geometry_is "$video" "${area_w}x${area_h}+$((area_x + 90))+$((area_y + 70))" ||
+        fail "$desktop: drag after the window manager's move: $(geometry "$video")"
+    alive_after "the drags at full size"
+fi
 
 # Set: the setup dialog, transient for the panel, which is transient for the video window.
 click_at "$panel" 67 8
@@ -241,12 +282,22 @@ click_at "$editor" 180 272
 wait_until 30 unmapped "$editor" || fail "$desktop: OK left the editor up"
 alive_after "the editor closed"
 
-# File: the video window goes while the file dialog is up, and comes back with the clip.
+# File: the video window goes while the file dialog is up, and comes back with the new clip,
+# whose name the panel's title bar shows where the window manager draws one.
+framed=$([ "$(extents "$panel" | cut -d' ' -f3)" -gt 0 ] 2>/dev/null && echo 1 || true)
+[ -n "$framed" ] && title_bar "$panel" first-title
+case $desktop in gnome-*) [ -n "$framed" ] || fail "$desktop: no title bar on the panel" ;; esac
 known=" $(stacking | tr '\n' ' ') "
 click_at "$panel" 35 24
-choose_file "File's file dialog" "$media/mjpeg.avi" "$panel"
+choose_file "File's file dialog" "$media/mpeg1.mpg" "$panel"
+wait_until 50 client mpeg1.mpg >/dev/null || fail "$desktop: the panel's caption is not the new clip's name"
 wait_until 60 video_is "$full" || fail "$desktop: no full-size video window after File"
 video=$(client Kinemo NORMAL)
+if [ -n "$framed" ]; then
+    sleep 0.3
+    title_bar "$panel" second-title
+    [ "$(differing first-title second-title)" -gt 30 ] || fail "$desktop: the panel's title bar does not show its caption"
+fi
 wait_until 30 above "$panel" "$video" || fail "$desktop: panel below the video after File: $(stacking | tr '\n' ' ')"
 
 # Set again, now that the video window has gone and come back under the panel.

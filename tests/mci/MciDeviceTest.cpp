@@ -159,21 +159,47 @@ TEST(SoundDevice, CountsMillisecondsAndPlays)
     ::DestroyWindow(window);
 }
 
-TEST(MpegDevice, OpensPlaysAndRefusesASeekItCannotMake)
+// Where the device can't move to exactly, the position is where it went: no error.
+TEST(MpegDevice, OpensPlaysAndSeeksAsFarAsItCan)
 {
     auto device = platform::mci::openMedia(media("clip.mpg"), std::nullopt);
     ASSERT_GT(device->length(), 0);
     device->play();
     EXPECT_TRUE(waitFor([&] { return device->position() > 0; }, 3s));
     device->stop();
-    const int32_t target = device->length() / 2;
-    try {
-        device->seek(target);
-        EXPECT_NEAR(device->position(), target, 100) << "a seek that succeeds lands where asked";
-    } catch (const platform::Error& e) {
-        EXPECT_STREQ(e.what(), "このファイルはこのシステムでは指定の位置に移動できません");
-    }
+    device->seek(device->length() / 2);
+    EXPECT_GE(device->position(), 0);
+    EXPECT_LE(device->position(), device->length());
+    device->play();
+    EXPECT_TRUE(device->playing());
+    device->stop();
 }
+
+// The MPEG device under Wine stops at the end and then reports position 0, and a seek after
+// that end can wait on the device for good: the end is seen, and the medium plays again.
+class MpegEnd : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MpegEnd, TheEndIsSeenAndTheDeviceKeepsAnswering)
+{
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr);
+    auto device = platform::mci::openMedia(media(GetParam()), reinterpret_cast<uintptr_t>(window));
+    device->setDisplayRect(platform::Rect{0, 0, 160, 120});
+    const int32_t length = device->length();
+    ASSERT_GT(length, 0);
+    device->play();
+    EXPECT_TRUE(waitFor([&] { return !device->playing(); }, 10s)) << "the medium ends";
+    EXPECT_EQ(device->position(), length) << "at the end";
+    device->seek(0);
+    device->play();
+    EXPECT_TRUE(waitFor([&] { return device->position() > 0 && device->position() < length; }, 5s)) << "plays again";
+    device->stop();
+    device.reset();
+    ::DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mpeg, MpegEnd, ::testing::Values("clip.mpg", "tone.mp3", "clip.dat"),
+                         [](const auto& info) { return std::string(info.param).substr(0, 4) + std::string(info.param).substr(5); });
 
 // No extension setting of the system names the MPEG device for ".DAT": it is asked for by type.
 TEST(VideoCd, DatOpensOnTheMpegDeviceWithItsPictureAndPlays)

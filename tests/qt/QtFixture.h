@@ -13,7 +13,7 @@
 // before the application.
 class QtFixture : public testing::Test {
 protected:
-    explicit QtFixture(platform::qt::MediaFactory media = {})
+    explicit QtFixture(platform::MediaFactory media = {})
         : backend_(platform::qt::makeBackend("kinemo", std::move(media))), app_(*backend_, {})
     {
     }

@@ -43,7 +43,7 @@ using platform::win32::windowOf;
 // before the application.
 class Win32Test : public ::testing::Test {
 protected:
-    std::unique_ptr<platform::Backend> backend = platform::win32::makeBackend();
+    std::unique_ptr<platform::Backend> backend = platform::win32::makeBackend({});
     platform::Application app{*backend, {}};
 };
 
