@@ -21,7 +21,7 @@ add_library(kinemo_windows_resources_object OBJECT ${windows_resources}/kinemo.r
 add_dependencies(kinemo_windows_resources_object kinemo_windows_resources)
 
 add_executable(kinemo WIN32 src/KinemoWindows.cpp)
-target_link_libraries(kinemo PRIVATE kinemo_app kinemo_platform kinemo_win32 kinemo_mci kinemo_windows_resources_object shell32)
+target_link_libraries(kinemo PRIVATE kinemo_app kinemo_platform kinemo_win32 kinemo_mci kinemo_mf kinemo_windows_resources_object shell32)
 target_link_options(kinemo PRIVATE -municode)
 
 # The zip and the installer: cmake --build build-windows --target windows_packages

@@ -27,7 +27,7 @@ packages=(
     playerctl
     libegl-dev
     libfontconfig-dev
-    openbox xfwm4 xfconf
+    openbox xfwm4 xfconf i3-wm fluxbox icewm
     mutter kwin-x11 kwin-wayland kwin-style-breeze
     weston xwayland qt6-wayland
     g++-mingw-w64-x86-64-posix googletest wine wine64 locales nsis zip

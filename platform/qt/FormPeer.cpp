@@ -167,20 +167,6 @@ protected:
         QMetaObject::invokeMethod(this, [this, paths] { form_.userDrop(paths); }, Qt::QueuedConnection);
     }
 
-    // A window manager may offer to minimise a window although it has no button for it; with
-    // no task bar nothing would bring it back, and a hidden modal window leaves nothing usable.
-    void changeEvent(QEvent* event) override
-    {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange && isMinimized() && form_.visible())
-            QTimer::singleShot(0, this, [this] {
-                if (isMinimized() && form_.visible()) {
-                    setWindowState(windowState() & ~Qt::WindowMinimized);
-                    x11::requestActivation(winId());
-                }
-            });
-    }
-
 public:
     // The window is about to map: once it has, the windows it owns get it back as their owner.
     void announceOwnerOnceMapped() { ownerToAnnounce_ = true; }
@@ -305,16 +291,23 @@ FormWindow* mainWindow()
 }
 
 // The window a modal form or a message box belongs to: the innermost modal one, else the active
-// form, else the main form.
+// form, else the main form, else the first form shown. Never a hidden one (the active window may
+// just have been hidden): a window manager may hide a dialog along with its owner.
 QWidget* ownerWindow()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     QWidget* active = QApplication::activeWindow();
     for (FormWindow* window : formWindows())
-        if (window == active)
+        if (window == active && window->isVisible())
             return window;
-    return mainWindow();
+    FormWindow* main = mainWindow();
+    if (main && main->isVisible())
+        return main;
+    for (FormWindow* window : formWindows())
+        if (window->isVisible())
+            return window;
+    return main;
 }
 
 class FormPeer : public Peer {

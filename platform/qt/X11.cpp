@@ -129,6 +129,44 @@ void setTransientFor(uintptr_t window, uintptr_t owner)
         replace(c, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, {static_cast<uint32_t>(owner)});
 }
 
+bool windowManagerSupports(const char* name)
+{
+    xcb_connection_t* c = connection();
+    return c && supported(c, name);
+}
+
+std::vector<uintptr_t> clientStacking()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    const auto ids = property(c, root(c), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    return {ids.begin(), ids.end()};
+}
+
+uintptr_t activeWindow()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return 0;
+    const auto ids = property(c, root(c), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    return ids.empty() ? 0 : ids.front();
+}
+
+bool changesStackingOrFocus(const void* event)
+{
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    xcb_connection_t* c = connection();
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(event);
+    if (!c || change->window != root(c))
+        return false;
+    static const xcb_atom_t stacking = atom(c, "_NET_CLIENT_LIST_STACKING");
+    static const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
+    return change->atom == stacking || change->atom == active;
+}
+
 void clearTransientFor(uintptr_t window)
 {
     if (xcb_connection_t* c = connection()) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 
@@ -32,6 +33,13 @@ void clearTransientFor(uintptr_t window);
 // from minimised where mapping it again does not: mutter keeps a minimised window mapped.
 void requestActivation(uintptr_t window);
 
+// The window manager lists the hint or protocol (an atom such as "_NET_WM_STATE_ABOVE") as supported.
+bool windowManagerSupports(const char* name);
+// _NET_CLIENT_LIST_STACKING, bottom first, and _NET_ACTIVE_WINDOW (0 for none).
+std::vector<uintptr_t> clientStacking();
+uintptr_t activeWindow();
+// The event (an xcb event) reports a change of one of those two properties of the root window.
+bool changesStackingOrFocus(const void* event);
 // Maps a window with a user time of 0, which asks the window manager not to focus it.
 void mapUnfocused(uintptr_t window);
 

@@ -1,6 +1,7 @@
 #include "platform/mci/MciDevice.h"
 
 #include "platform/system/Error.h"
+#include "tests/support/PumpingWait.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,20 +24,7 @@ std::string media(const std::string& name)
     return std::string(folder ? folder : ".") + "\\" + name;
 }
 
-// Polls condition for up to timeout, pumping this thread's messages meanwhile.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageW(&message);
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
+using testing_support::waitFor;
 
 class PictureDevice : public ::testing::TestWithParam<const char*> {
 protected:
