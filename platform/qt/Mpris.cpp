@@ -209,9 +209,11 @@ public:
             if (member == QLatin1String(name))
                 return post(message, connection, {.command = command});
         using Kind = MediaRequest::Kind;
-        if (member == QLatin1String("Seek") && args.size() == 1)
+        // A call whose arguments are not of the declared types is no call of the interface.
+        const QString signature = message.signature();
+        if (member == QLatin1String("Seek") && signature == QLatin1String("x"))
             return post(message, connection, {.kind = Kind::SeekBy, .microseconds = args[0].toLongLong()});
-        if (member == QLatin1String("SetPosition") && args.size() == 2) {
+        if (member == QLatin1String("SetPosition") && signature == QLatin1String("ox")) {
             // A place in another track than the current one is no place.
             if (args[0].value<QDBusObjectPath>() != trackId(session_.state())) {
                 connection.send(message.createReply());
@@ -219,7 +221,7 @@ public:
             }
             return post(message, connection, {.kind = Kind::SeekTo, .microseconds = args[1].toLongLong()});
         }
-        if (member == QLatin1String("OpenUri") && args.size() == 1) {
+        if (member == QLatin1String("OpenUri") && signature == QLatin1String("s")) {
             const auto path = localFilePath(QUrl(args[0].toString()));
             if (!path) {
                 connection.send(message.createErrorReply(
