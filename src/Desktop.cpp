@@ -176,5 +176,7 @@ void connectDesktop(platform::Application& app)
         .seekTo = [](int32_t frame) { moveBarTo(frame); },
         .open = [](const std::string& path) { playDropped({path}); },
         .moves = [](MediaCommand command) { return movesToAnotherEntry(command == MediaCommand::Next ? 1 : -1); },
+        // The bar's place: what the user sees, and where a relative seek starts from.
+        .position = [] { return Form2->TrackBar1.position(); },
     });
 }

@@ -90,7 +90,8 @@ int64_t MediaSession::positionMicroseconds()
 {
     if (!player_.isOpen())
         return 0;
-    return std::llround(player_.position() * 1e6 / player_.unitsPerSecond());
+    const int32_t units = actions_.position ? actions_.position() : player_.position();
+    return std::llround(units * 1e6 / player_.unitsPerSecond());
 }
 
 int32_t MediaSession::framesOf(int64_t microseconds)

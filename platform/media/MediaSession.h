@@ -44,6 +44,8 @@ struct MediaSessionActions {
     std::function<void(const std::string& path)> open;
     // Whether Next or Previous would go to another file now.
     std::function<bool(MediaCommand)> moves;
+    // Where the windows show the open file to be, in the device's units; unset: the device's place.
+    std::function<int32_t()> position = {};
 };
 
 // A command from the desktop, as posted to the session.

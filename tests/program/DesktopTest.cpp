@@ -481,3 +481,17 @@ TEST_F(DesktopTest, TheSessionCarriesTheFilesTagsAndAVolumeKeptFromFileToFile)
         EXPECT_EQ(device()->volume(), kept) << asked;
     }
 }
+
+TEST_F(DesktopTest, ThePositionTheDesktopHearsIsTheBarsAndASeekStartsFromIt)
+{
+    const std::string clip = medium("clip.avi", {.length = 1000});
+    play(clip);
+    sim.advance(1250);  // the bar last followed at 1000 ms
+    Form2->Button8.userClick();
+    const int32_t bar = Form2->TrackBar1.position();
+    ASSERT_GT(device()->position(), bar) << "the file stopped after the bar's last look";
+    EXPECT_EQ(session().positionMicroseconds(), int64_t{bar} * 40'000);
+    session().userSeekBy(1'000'000);
+    EXPECT_EQ(session().positionMicroseconds(), int64_t{bar + 25} * 40'000) << "1 s on from where the bar is";
+    EXPECT_EQ(sim.sessionJumps().back(), int64_t{bar + 25} * 40'000);
+}
