@@ -1,5 +1,6 @@
 #include "platform/qt/Backend.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -192,6 +193,26 @@ public:
     }
 };
 
+// Shading a window rolls it up to its title bar, hiding every control, and a maximised window
+// stands over the others at a size nothing in it is laid out for: where a window manager offers
+// either for a window of the program, it is taken back at once.
+class ShadeAndMaximiseRefusal : public QAbstractNativeEventFilter {
+public:
+    ShadeAndMaximiseRefusal() { qApp->installNativeEventFilter(this); }
+    ~ShadeAndMaximiseRefusal() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        if (const uintptr_t window = x11::stateChangedOn(message))
+            for (QWidget* ours : QApplication::topLevelWidgets())
+                if (ours->isVisible() && ours->internalWinId() == window)
+                    QTimer::singleShot(0, ours, [window] { x11::undoShadeAndMaximise(window); });
+        return false;
+    }
+};
+
 class QtTimer : public TimerPeer {
 public:
     explicit QtTimer(Timer& timer)
@@ -239,6 +260,8 @@ public:
         frames_ = windowsHaveFrames();
         stacking_ = keepStacking();
         minimiseRefusal_ = std::make_unique<MinimiseRefusal>();
+        if (x11::available())
+            shadeAndMaximiseRefusal_ = std::make_unique<ShadeAndMaximiseRefusal>();
     }
 
     ~QtBackend() override { QApplication::removeTranslator(&translator_); }
@@ -377,6 +400,7 @@ private:
     bool frames_ = false;
     std::unique_ptr<StackingKeeper> stacking_;
     std::unique_ptr<MinimiseRefusal> minimiseRefusal_;
+    std::unique_ptr<ShadeAndMaximiseRefusal> shadeAndMaximiseRefusal_;
     bool quitting_ = false;
     std::map<const Form*, QEventLoop*> modalLoops_;
     std::map<BorderStyle, Margins> margins_;

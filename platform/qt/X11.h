@@ -43,6 +43,12 @@ bool changesStackingOrFocus(const void* event);
 // Maps a window with a user time of 0, which asks the window manager not to focus it.
 void mapUnfocused(uintptr_t window);
 
+// The window whose _NET_WM_STATE the event (an xcb event) reports changed, 0 for another event.
+uintptr_t stateChangedOn(const void* event);
+// Asks the window manager to unshade the window and to take back a maximise, where it has;
+// true when it asked.
+bool undoShadeAndMaximise(uintptr_t window);
+
 // Asks again for a window's size where the X server has another one; true when it has that size.
 bool insistOnSize(uintptr_t window, int width, int height);
 

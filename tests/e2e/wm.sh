@@ -71,6 +71,25 @@ no_minimise_left() {
     fi
 }
 
+# no_shade_left ID WHAT: shading (rolling up) and maximising the window, where offered, are
+# taken back, and the window keeps its size
+no_shade_left() {
+    local size
+    size=$(geometry "$1")
+    for state in SHADED "MAXIMIZED_VERT MAXIMIZED_HORZ"; do
+        case $state in SHADED) allows "$1" SHADE || continue ;; *) allows "$1" MAXIMIZE_VERT || allows "$1" MAXIMIZE_HORZ || continue ;; esac
+        # shellcheck disable=SC2086
+        /usr/bin/python3 "$(dirname "$0")/net-wm-state.py" "$1" $state
+        wait_until 30 state_lacks "$1" "${state%% *}" || fail "$2: $state stays: $(xprop -id "$1" _NET_WM_STATE)"
+        wait_until 30 geometry_is "$1" "$size" || fail "$2: $(geometry "$1") after $state, $size wanted"
+        echo "  $wm offers ${state,,} for $2; it is taken back"
+    done
+}
+
+state_lacks() {
+    ! xprop -id "$1" _NET_WM_STATE | grep -q "_NET_WM_STATE_$2"
+}
+
 # The saturation of part of a screenshot: the panel is grey and black, the test picture is not.
 saturation() {
     convert "$e2e_work/$1.png" -crop "$2" -colorspace HSL -channel G -separate -format '%[fx:mean]' info:
@@ -174,6 +193,7 @@ settle
 title_bar "$panel" clip-title
 [ "$(differing idle-title clip-title)" -gt 30 ] || fail "the panel's caption does not show in its title bar"
 no_minimise_left "$panel" "the control panel"
+no_shade_left "$panel" "the control panel"
 above "$panel" "$video" || fail "panel below the video window after minimise"
 
 # Set, many times during full-size playback: the dialog maps each time above both windows.
@@ -184,9 +204,13 @@ for round in $(seq 8); do
     wait_until 30 viewable "$setup" || fail "round $round: setup dialog not mapped"
     wait_until 10 normal_state "$setup" || fail "round $round: setup dialog not in normal state"
     above "$setup" "$panel" && above "$setup" "$video" || fail "round $round: setup dialog below: $(stacking | tr '\n' ' ')"
-    [ "$round" -eq 1 ] && no_minimise_left "$setup" "the setup dialog"
+    if [ "$round" -eq 1 ]; then
+        no_minimise_left "$setup" "the setup dialog"
+        no_shade_left "$setup" "the setup dialog"
+    fi
     if [ "$round" -eq 2 ]; then
         no_minimise_left "$video" "the video window, owner of the setup dialog"
+        no_shade_left "$video" "the video window, owner of the setup dialog"
         wait_until 30 viewable "$setup" || fail "the setup dialog gone with its owner minimised"
         wait_until 10 normal_state "$setup" || fail "the setup dialog minimised with its owner"
     fi
@@ -291,6 +315,7 @@ click_at "$editor" 132 263
 choose_file "$e2e_work/missing.vfl"
 message_above "$editor" editor
 no_minimise_left "$editor" "the playlist editor"
+no_shade_left "$editor" "the playlist editor"
 
 # The unsupported-file message, raised by the delayed play of a double-clicked entry while the
 # folder picker is up, stands above the picker.
@@ -310,6 +335,7 @@ wait_until 20 viewable "$picker" || fail "folder picker not mapped"
 above "$picker" "$editor" || fail "folder picker below the editor"
 message_above "$picker" picker
 no_minimise_left "$picker" "the folder picker"
+no_shade_left "$picker" "the folder picker"
 click_at "$picker" 249 217
 wait_until 30 unmapped "$picker" || fail "picker OK did not close it"
 click_at "$editor" 180 272
