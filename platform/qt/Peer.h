@@ -45,6 +45,8 @@ constexpr Property kInitialProperties[] = {
 
 // Marks a Qt widget that its window keeps from assistive tools (FormPeer.cpp).
 inline constexpr char kHiddenFromAssistiveTools[] = "kinemoHiddenFromAssistiveTools";
+// Set on a window while the window manager moves it for a drag that began in it.
+inline constexpr char kMovedByWindowManager[] = "kinemoMovedByWindowManager";
 
 class Peer : public WidgetPeer {
 public:
@@ -96,6 +98,7 @@ protected:
             break;
         case Property::Accessibility:
             q_->setAccessibleName(qtText(widget_.accessibleName()));
+            q_->setAccessibleDescription(qtText(widget_.accessibleDescription()));
             q_->setProperty(kHiddenFromAssistiveTools, widget_.hiddenFromAssistiveTools());
             break;
         default:
