@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-    qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libxcb1-dev libmpv-dev ffmpeg
+    qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libxcb1-dev libxcb-shm0-dev libmpv-dev ffmpeg
     fonts-ipafont-gothic fonts-dejavu-core
     xvfb xauth x11-utils xdotool imagemagick
     desktop-file-utils

@@ -200,6 +200,25 @@ TEST_F(NumberedClip, ARangeRepeatsFromItsFirstFrame)
     device->stop();
 }
 
+// What the AVI device shows nothing of, the right way up.
+TEST(TopDownAvi, ShowsItsPictureUprightInTheWindow)
+{
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 160, 120, nullptr,
+                                    nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    {
+        auto device = platform::mf::openMedia(media("topdown.avi"), reinterpret_cast<uintptr_t>(window));
+        device->setDisplayRect({0, 0, 160, 120});
+        EXPECT_EQ(device->length(), 50);
+        device->seek(10);
+        waitFor([] { return false; }, 100ms);
+        HDC dc = ::GetDC(window);
+        EXPECT_GT(GetGValue(::GetPixel(dc, 80, 20)), 200) << "light above";
+        EXPECT_LT(GetGValue(::GetPixel(dc, 80, 100)), 50) << "dark below";
+        ::ReleaseDC(window, dc);
+    }
+    ::DestroyWindow(window);
+}
+
 TEST(SoundOnly, CountsMillisecondsPlaysAndEnds)
 {
     auto device = platform::mf::openMedia(media("tone.m4a"), std::nullopt);

@@ -4,7 +4,8 @@
 # number in 8 stripes, as H.264 with AAC sound in .MOV and .MP4 and as a video CD's .DAT, each
 # plays at full size, at twice and at once its own size, the picture filling the video window
 # and moving on frame by frame. On the .MOV the setup dialog's repeat of frames 37 to 42 (none
-# of them a key frame) shows those frames and no others. (Wine's MPEG device draws no picture
+# of them a key frame) shows those frames and no others. An uncompressed AVI stored top down,
+# light above and dark below, shows so over the work area. (Wine's MPEG device draws no picture
 # into the window it is given and moves nowhere, so Stop can't rewind it: the .DAT is checked
 # to open and play at full size.)
 # usage: media.sh KINEMO.EXE MEDIA-FOLDER
@@ -103,6 +104,20 @@ plays() {
     playsAtSize "$name" "${width}x${height}+$((512 - width / 2))+$((384 - height / 2))"
 }
 
+# brightness GEOMETRY: the mean brightness of that part of the screen, 0 to 1
+brightness() {
+    import -window root -crop "$1" "$work/part.png"
+    convert "$work/part.png" -colorspace gray -format '%[fx:mean]' info:
+}
+start topdown.avi
+waitFor 100 isGeometry Kinemo 1024x768+0+0 || fail "topdown.avi: video window $(geometry Kinemo)"
+upright() {
+    above=$(brightness 1024x300+0+30)
+    below=$(brightness 1024x300+0+420)
+    awk -v a="$above" -v b="$below" 'BEGIN { exit !(a > 0.8 && b < 0.2) }'
+}
+waitFor 30 upright || fail "topdown.avi: brightness $above above, $below below"
+
 # No message that it is unsupported: the video window over the work area, still there a second on.
 start numbered.dat
 waitFor 100 isGeometry Kinemo 1024x768+0+0 || fail "numbered.dat: video window $(geometry Kinemo)"
@@ -123,4 +138,4 @@ for frame in "${seen[@]}"; do
     [ "$frame" -ge 37 ] && [ "$frame" -le 43 ] || fail "the repeat of 37-42 showed frame $frame: ${seen[*]}"
 done
 kill -0 "$player" || fail "the player has ended"
-echo "kinemo.exe: a .DAT at full size, H.264/AAC .MP4 and .MOV at full, twice and once their size; the .MOV's frames 37-42 repeated: ${seen[*]}"
+echo "kinemo.exe: a top-down AVI upright, a .DAT at full size, H.264/AAC .MP4 and .MOV at full, twice and once their size; the .MOV's frames 37-42 repeated: ${seen[*]}"
