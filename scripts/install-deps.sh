@@ -30,7 +30,7 @@ packages=(
     openbox xfwm4 xfconf i3-wm fluxbox icewm
     mutter kwin-x11 kwin-wayland kwin-style-breeze
     weston xwayland qt6-wayland
-    g++-mingw-w64-x86-64-posix googletest wine wine64 locales nsis zip
+    g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 locales nsis zip
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav pulseaudio
 )
 

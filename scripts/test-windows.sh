@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds Kinemo for 64-bit Windows with mingw-w64 (CMake preset "windows") and runs its
-# tests under Wine, in a Wine prefix and on an X server of their own that end with the run.
+# tests under Wine, in a Wine prefix and on an X server of their own that end with the run; the
+# 32-bit build (preset "windows32") is built and packaged beside it.
 # usage: test-windows.sh [SOURCE-ROOT]
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -50,6 +51,8 @@ wineserver -w
 
 cmake --preset windows -DKINEMO_WERROR=ON >/dev/null
 cmake --build --preset windows
+cmake --preset windows32 -DKINEMO_WERROR=ON >/dev/null
+cmake --build --preset windows32
 # A running wineserver and Wine's services started here, with no pipe of ctest's open, save
 # each test their start-up and keep ctest from waiting on the services' output.
 wineserver -p
