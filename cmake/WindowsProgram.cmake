@@ -14,7 +14,7 @@ add_custom_command(
     VERBATIM)
 add_custom_target(kinemo_windows_resources
     DEPENDS ${windows_resources}/icon.ico ${windows_resources}/title.bmp ${windows_resources}/kinemo.manifest)
-configure_file(${PROJECT_SOURCE_DIR}/resources/kinemo.rc ${windows_resources}/kinemo.rc COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/resources/kinemo.rc.in ${windows_resources}/kinemo.rc @ONLY)
 
 # The resources (and so the manifest) every Win32 program of the project carries.
 add_library(kinemo_windows_resources_object OBJECT ${windows_resources}/kinemo.rc)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Program.h"
+#include "Version.h"
 #include "platform/mci/MciDevice.h"
 #include "platform/mf/MfDevice.h"
 #include "platform/system/CommandLine.h"
@@ -44,7 +45,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     switch (line.action) {
     case platform::CommandLineAction::ShowHelp:
     case platform::CommandLineAction::ShowVersion:
-        ::MessageBoxW(nullptr, L"Kinemo ver0.20\n\nkinemo.exe [--] [メディアファイル]", L"Kinemo", MB_OK);
+        ::MessageBoxW(nullptr, platform::widened(std::string(kProgramTitle) + "\n\nkinemo.exe [--] [メディアファイル]").c_str(),
+                      L"Kinemo", MB_OK);
         return 0;
     case platform::CommandLineAction::Refuse:
         ::MessageBoxW(nullptr, (L"不明なオプション / unknown option: " + platform::widened(line.unknownOption)).c_str(),

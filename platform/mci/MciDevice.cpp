@@ -213,6 +213,7 @@ private:
             if (hasPicture_ && windowId_)
                 showIn(reinterpret_cast<HWND>(*windowId_));
         } catch (...) {
+            // Whatever stopped the opening, the half-opened device is closed before it goes on.
             close();
             throw;
         }

@@ -241,7 +241,9 @@ private:
                 draw();
                 continue;  // what came meanwhile is looked at before sleeping
             }
-            pollfd waits[] = {{wake_, POLLIN, 0}, {connection_ ? xcb_get_file_descriptor(connection_) : -1, POLLIN, 0}};
+            // A connection the server has closed is not waited on: it would wake the thread for ever.
+            const bool connected = connection_ && !xcb_connection_has_error(connection_);
+            pollfd waits[] = {{wake_, POLLIN, 0}, {connected ? xcb_get_file_descriptor(connection_) : -1, POLLIN, 0}};
             poll(waits, 2, -1);
             uint64_t count = 0;
             [[maybe_unused]] const ssize_t read = ::read(wake_, &count, sizeof count);
