@@ -12,13 +12,15 @@ kinemo=$2
 media=$(cd "$3" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 
-# A Wayland compositor starts its XWayland on the lowest free display: in a mount namespace of
-# its own, with its own socket folder, that display is this test's alone.
+# A Wayland compositor starts its XWayland on the lowest display that no lock file in /tmp and no
+# socket claims, and kwin gives up after the first hundred. In mount and network namespaces of its
+# own (a /tmp of its own, and the abstract sockets of X servers elsewhere out of sight), every
+# display is free and the compositor's is this test's alone.
 case $desktop in
 *-wayland)
     if [ -z "${E2E_PRIVATE_X11_SOCKETS:-}" ]; then
-        exec env E2E_PRIVATE_X11_SOCKETS=1 unshare -m bash -c \
-            'mount -t tmpfs none /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix && exec bash "$0" "$@"' \
+        exec env E2E_PRIVATE_X11_SOCKETS=1 unshare -mn bash -c \
+            'mount -t tmpfs none /tmp && mkdir -m 1777 /tmp/.X11-unix && exec bash "$0" "$@"' \
             "$here/gnome-kde.sh" "$@"
     fi
     ;;
