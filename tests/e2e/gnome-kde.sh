@@ -161,8 +161,10 @@ choose_file() {
 }
 
 # shot NAME: what the video window shows (on Wayland, there is no picture of the whole screen)
+# A capture that hangs (seen once on a loaded machine under mutter's XWayland) is taken again.
 shot() {
-    import -window "$video" "$e2e_work/$1.png"
+    timeout 20 import -window "$video" "$e2e_work/$1.png" || timeout 20 import -window "$video" "$e2e_work/$1.png" ||
+        fail "$desktop: no picture of the video window for $1"
 }
 
 # frame_window ID: the window manager's frame around a client, the client itself where it has none
