@@ -72,6 +72,11 @@ esac
 case $desktop in
 *-wayland)
     wayland=1
+    # The compositor itself is ended with the test (it outlives the bus session that started it),
+    # and ends its XWayland.
+    compositor() { pgrep -P "${wm_pids[0]}" -f -- "$socket" | head -1; }
+    wait_until 50 compositor >/dev/null || { cat "$e2e_work/wm.log" >&2; fail "$desktop: the compositor did not start"; }
+    e2e_pids+=("$(compositor)")
     # The display users get: mutter names it (it keeps a second one for its own services), and
     # kwin's is the only one in this namespace.
     xwayland_display() {
@@ -231,20 +236,24 @@ above "$panel" "$video" || fail "$desktop: panel below the video window after mi
 # when the program moves it, so the picture's drag is handed to them as the user's own move. On
 # Wayland the compositor moves a window with its own pointer, which input sent through XWayland
 # does not move: there the drag at full size is left untested.
+# drag_picture X Y TO: the button is released once the window has followed the pointer to TO
 drag_picture() {
     xdotool mousemove "$1" "$2" mousedown 1 sleep 0.2 mousemove $(($1 + 5)) $(($2 + 5)) sleep 0.2 \
-        mousemove $(($1 + 10)) $(($2 + 10)) sleep 0.2 mouseup 1
+        mousemove $(($1 + 10)) $(($2 + 10))
+    wait_until 50 geometry_is "$video" "$3" || true
+    xdotool mouseup 1
 }
 if [ -z "$wayland" ]; then
-    drag_picture 600 400
-    wait_until 30 geometry_is "$video" "${area_w}x${area_h}+$((area_x + 10))+$((area_y + 10))" ||
+    drag_picture 600 400 "${area_w}x${area_h}+$((area_x + 10))+$((area_y + 10))"
+    sleep 0.3
+    geometry_is "$video" "${area_w}x${area_h}+$((area_x + 10))+$((area_y + 10))" ||
         fail "$desktop: drag at full size: $(geometry "$video"), 10 right and 10 down wanted"
     # A press with no move is a click, and leaves the window where it is.
     xdotool mousemove 500 300 click 1
     sleep 0.5
     geometry_is "$video" "${area_w}x${area_h}+$((area_x + 10))+$((area_y + 10))" ||
         fail "$desktop: a click on the picture after the drag moved it: $(geometry "$video")"
-    drag_picture 600 400
+    drag_picture 600 400 "${area_w}x${area_h}+$((area_x + 20))+$((area_y + 20))"
     wait_until 30 geometry_is "$video" "${area_w}x${area_h}+$((area_x + 20))+$((area_y + 20))" ||
         fail "$desktop: second drag at full size: $(geometry "$video"), 20 right and 20 down wanted"
     alive_after "the drags at full size"
