@@ -16,6 +16,7 @@ packages=(
     librsvg2-bin
     dpkg-dev
     file
+    procps
     dbus-daemon
     dbus-bin
     libglib2.0-bin
