@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# kinemo.exe under Wine, on the X server of scripts/test-windows.sh, without a window manager or
-# with openbox (then Wine's windows are managed), walked as a user does:
+# kinemo.exe under Wine, on the X server of scripts/test-windows.sh (no window manager), walked
+# as a user does:
 # - started with a Cinepak AVI whose Japanese name begins with "-": the title, then the control
 #   panel at the bottom-left of the work area, black behind its buttons and on the screen above
 #   the clip that plays over the whole work area; the pointer resting on Stop shows its hint;
@@ -15,27 +15,23 @@
 # - a playlist of an MPG and an MP3 advances from each entry to the next and round again, and the
 #   program keeps answering.
 # Every wait ends on what it waits for, within a bound a busy machine meets.
-# usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER TOP-WINDOWS.EXE [openbox]
+# usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER TOP-WINDOWS.EXE
 set -euo pipefail
 kinemo=$1
 media=$2
 lister=$3
-wm=${4:-}
 work=$(mktemp -d)
 player=
-manager=
 cleanup() {
     [ -n "$player" ] && kill "$player" 2>/dev/null || true
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null || true
     wait 2>/dev/null || true
-    [ -n "$wm" ] && wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
     rm -f "$WINEPREFIX/dosdevices/x:" "$WINEPREFIX/dosdevices/y:"
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 fail() {
-    echo "FAIL${wm:+ (with $wm)}: $*" >&2
+    echo "FAIL: $*" >&2
     listed | grep -vE 'WineDde|Shell_Tray| IME ' >&2 || true
     cat "$work/log" >&2 2>/dev/null || true
     exit 1
@@ -46,14 +42,6 @@ waitFor() {  # waitFor TENTHS COMMAND...: until COMMAND succeeds, for TENTHS ten
     for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
     "$@"
 }
-
-if [ "$wm" = openbox ]; then
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
-    openbox >"$work/wm.log" 2>&1 &
-    manager=$!
-    wmRunning() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    waitFor 100 wmRunning || fail "openbox did not start"
-fi
 
 windows() { winepath -w "$1"; }
 
@@ -78,7 +66,7 @@ isGeometry() { [ "$(geometry "$1")" = "$2" ]; }
 isShown() { [ -n "$(window "$1")" ]; }
 isHidden() { [ -z "$(window "$1")" ]; }
 # frame NAME CLIENT-WIDTH CLIENT-HEIGHT: "LEFT TOP", the client area's offset in the X window
-# (Wine draws the frame itself without a window manager; a manager draws its own outside)
+# (Wine draws the frame itself)
 frame() {
     local size width height
     size=$(geometry "$1" | cut -d+ -f1)
@@ -146,7 +134,7 @@ waitFor 300 isShown Kinemo || fail "no title display"
 
 waitFor 100 isShown "$clip" || fail "no control panel"
 waitFor 50 isGeometry Kinemo 1024x768+0+0 || fail "video window: $(geometry Kinemo)"
-[[ "$(geometry "$clip")" == *+14+693 ]] || [ -n "$wm" ] || fail "control panel: $(geometry "$clip")"
+[[ "$(geometry "$clip")" == *+14+693 ]] || fail "control panel: $(geometry "$clip")"
 pictureMoves || fail "no moving picture"
 waitFor 30 panelOnTop || fail "the full-size video covers the control panel"
 
@@ -309,7 +297,8 @@ panelClick 44 8
 for entry in clip.mpg tone.mp3 msvideo1.avi raw.avi clip.mpg; do
     waitFor 150 isShown "$entry" || fail "the playlist does not reach $entry"
 done
-# The program still answers: Stop hides the picture.
+# The program still answers: the MPG plays its picture again, and Stop hides it.
+pictureMoves || fail "the MPG plays no picture the second time round"
 panel=clip.mpg
 panelClick 11 8
 waitFor 50 isHidden Kinemo || fail "Stop after the playlist left the video window up"
@@ -338,4 +327,4 @@ waitFor 50 barMoves || fail "the sound file does not play"
 isHidden Kinemo || fail "a window over the sound file: $(geometry Kinemo)"
 messageBoxUp && fail "a message box over the sound file"
 kill -0 "$player" || fail "the player has ended"
-echo "kinemo.exe${wm:+ with $wm}: title, panel above the full-size picture, Stop's hint, setup and the play sizes, Stop, the media keys, the editor (Tab, 読込, a refused drop, 削除), the picker (drive list, message box, Enter, OK), activation after each dialog, an MPG, MP3 and AVI playlist round, an MP3"
+echo "kinemo.exe: title, panel above the full-size picture, Stop's hint, setup and the play sizes, Stop, the media keys, the editor (Tab, 読込, a refused drop, 削除), the picker (drive list, message box, Enter, OK), activation after each dialog, an MPG, MP3 and AVI playlist round, an MP3"
