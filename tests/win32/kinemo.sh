@@ -25,7 +25,6 @@ player=
 cleanup() {
     [ -n "$player" ] && kill "$player" 2>/dev/null || true
     wait 2>/dev/null || true
-    rm -f "$WINEPREFIX/dosdevices/x:" "$WINEPREFIX/dosdevices/y:"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -111,15 +110,14 @@ panelOnTop() {
         && ! above "$(mean panel "3x10+$((x + left + 100))+$((y + top + 36))")" 0.05
 }
 
-# Drives the picker lists from the start: X: the folder to import from, Y: one whose folder goes.
-mkdir -p "$work/import/sub/inner" "$work/gone"
-cp "$media/msvideo1.avi" "$media/raw.avi" "$work/import/sub/"
-ln -sfn "$work/import" "$WINEPREFIX/dosdevices/x:"
-ln -sfn "$work/gone" "$WINEPREFIX/dosdevices/y:"
-# The Wine server reads the drives as it starts: a new one for them, kept for the run.
-wineserver -k 2>/dev/null || true
-wineserver -w
-wineserver -p >/dev/null 2>&1 </dev/null
+# Two drives the picker lists, which the prefix has from its start (scripts/test-windows.sh): X:
+# holds the folder to import from, Y: a folder that goes away while the program runs.
+driveX=$(readlink "$WINEPREFIX/dosdevices/x:" || true)
+driveY=$(readlink "$WINEPREFIX/dosdevices/y:" || true)
+[ -n "$driveX" ] && [ -n "$driveY" ] || fail "the Wine prefix has no drives X: and Y:"
+rm -rf "$driveX" "$driveY"
+mkdir -p "$driveX/sub/inner" "$driveY"
+cp "$media/msvideo1.avi" "$media/raw.avi" "$driveX/sub/"
 
 # A name the program's options could be taken for, given relative to the working folder.
 clip=-動画.avi
@@ -260,7 +258,7 @@ editorClick 134 300
 waitFor 50 pickerActive || fail "no active folder picker"
 # A drive that can't be entered, chosen in the drive list (its folder gone since the start):
 # its message box, over the picker; the picker is active again after OK.
-rm -rf "$work/gone"
+rm -rf "$driveY"
 pickerClick 150 12
 xdotool key --delay 100 Escape y
 waitFor 50 messageBoxUp || fail "no message box for a drive that can't be entered"
