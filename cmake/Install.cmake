@@ -7,7 +7,6 @@ include(GNUInstallDirs)
 # software centre would fetch the address and fail.
 set(KINEMO_SCREENSHOT_URL "" CACHE STRING "Where the published copy of resources/screenshot.png is found (https)")
 set(KINEMO_APPSTREAM_ID org.kinemo.kinemo)
-set(KINEMO_MAINTAINER "Kinemo maintainers <maintainers@users.noreply.c-seed-6d167a70.example>")
 
 install(TARGETS kinemo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/kinemo.desktop

@@ -14,14 +14,14 @@ add_custom_command(
     VERBATIM)
 add_custom_target(kinemo_windows_resources
     DEPENDS ${windows_resources}/icon.ico ${windows_resources}/title.bmp ${windows_resources}/kinemo.manifest)
-configure_file(${PROJECT_SOURCE_DIR}/resources/kinemo.rc ${windows_resources}/kinemo.rc COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/resources/kinemo.rc.in ${windows_resources}/kinemo.rc @ONLY)
 
 # The resources (and so the manifest) every Win32 program of the project carries.
 add_library(kinemo_windows_resources_object OBJECT ${windows_resources}/kinemo.rc)
 add_dependencies(kinemo_windows_resources_object kinemo_windows_resources)
 
 add_executable(kinemo WIN32 src/KinemoWindows.cpp)
-target_link_libraries(kinemo PRIVATE kinemo_app kinemo_platform kinemo_win32 kinemo_mci kinemo_windows_resources_object shell32)
+target_link_libraries(kinemo PRIVATE kinemo_app kinemo_platform kinemo_win32 kinemo_mci kinemo_mf kinemo_windows_resources_object shell32)
 target_link_options(kinemo PRIVATE -municode)
 
 # The zip and the installer: cmake --build build-windows --target windows_packages
@@ -30,14 +30,29 @@ find_program(KINEMO_ZIP zip)
 set(windows_packages ${CMAKE_BINARY_DIR}/packages)
 set(windows_zip ${windows_packages}/kinemo-${PROJECT_VERSION}-windows-x86_64.zip)
 set(windows_installer ${windows_packages}/kinemo-${PROJECT_VERSION}-windows-x86_64-setup.exe)
+# Beside the program: the README and the licence terms, as Windows' text files (CR LF).
+configure_file(${PROJECT_SOURCE_DIR}/resources/package/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
+set(windows_documents)
+foreach(document README.md:README.txt ${CMAKE_BINARY_DIR}/doc/copyright:LICENSE.txt)
+    string(REPLACE ":" ";" document ${document})
+    list(GET document 0 from)
+    list(GET document 1 to)
+    cmake_path(ABSOLUTE_PATH from BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${from})
+    file(READ ${from} text)
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE ${CMAKE_BINARY_DIR}/doc/${to} "${text}")
+    list(APPEND windows_documents ${CMAKE_BINARY_DIR}/doc/${to})
+endforeach()
 add_custom_command(
     OUTPUT ${windows_zip} ${windows_installer}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${windows_packages}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${windows_packages}/Kinemo
     COMMAND ${CMAKE_STRIP} -o ${windows_packages}/Kinemo/kinemo.exe $<TARGET_FILE:kinemo>
+    COMMAND ${CMAKE_COMMAND} -E copy ${windows_documents} ${windows_packages}/Kinemo
     COMMAND ${CMAKE_COMMAND} -E chdir ${windows_packages} ${KINEMO_ZIP} -q -r ${windows_zip} Kinemo
-    COMMAND ${KINEMO_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DPROGRAM=${windows_packages}/Kinemo/kinemo.exe
-            -DOUTFILE=${windows_installer} ${PROJECT_SOURCE_DIR}/resources/kinemo.nsi
-    DEPENDS kinemo ${PROJECT_SOURCE_DIR}/resources/kinemo.nsi
+    COMMAND ${KINEMO_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} "-DPUBLISHER=${KINEMO_PUBLISHER}"
+            -DFOLDER=${windows_packages}/Kinemo -DOUTFILE=${windows_installer} ${PROJECT_SOURCE_DIR}/resources/kinemo.nsi
+    DEPENDS kinemo ${windows_documents} ${PROJECT_SOURCE_DIR}/resources/kinemo.nsi
     VERBATIM)
 add_custom_target(windows_packages ALL DEPENDS ${windows_zip} ${windows_installer})

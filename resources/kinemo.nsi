@@ -1,8 +1,10 @@
 ; The Kinemo installer: the program, a Start-menu entry, "Open with" for the six media kinds,
-; and an uninstaller. makensis -DVERSION=... -DPROGRAM=kinemo.exe -DOUTFILE=setup.exe kinemo.nsi
+; and an uninstaller. makensis -DVERSION=... -DPUBLISHER=... -DFOLDER=FOLDER -DOUTFILE=setup.exe kinemo.nsi
+; takes kinemo.exe, README.txt and LICENSE.txt from FOLDER.
 ; 64-bit, like the program: a 64-bit Windows (and a Wine without 32-bit parts) runs it.
 Target amd64-unicode
 !include "MUI2.nsh"
+!include "FileFunc.nsh"
 
 Name "Kinemo ${VERSION}"
 OutFile "${OUTFILE}"
@@ -39,7 +41,9 @@ FunctionEnd
 
 Section "Kinemo"
     SetOutPath "$INSTDIR"
-    File "/oname=kinemo.exe" "${PROGRAM}"
+    File "${FOLDER}/kinemo.exe"
+    File "${FOLDER}/README.txt"
+    File "${FOLDER}/LICENSE.txt"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     SetShellVarContext all
@@ -57,6 +61,11 @@ Section "Kinemo"
 
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Kinemo"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    ; What the installed files take, in KiB, as the list of programs shows it.
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    IntFmt $0 "0x%08X" $0
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\kinemo.exe"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
@@ -76,6 +85,8 @@ Section "Uninstall"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
     DeleteRegKey HKLM "Software\Kinemo"
     Delete "$INSTDIR\kinemo.exe"
+    Delete "$INSTDIR\README.txt"
+    Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
 SectionEnd

@@ -4,6 +4,9 @@
 # 256). Run from anywhere; writes icon.png, title.png and icons/ beside this script.
 set -eu
 cd "$(dirname "$0")"
+# The version the title shows is the project's, from CMakeLists.txt.
+version=$(sed -n 's/^project(Kinemo VERSION \([0-9.]*\).*/\1/p' ../CMakeLists.txt)
+[ -n "$version" ] || { echo "make-pictures.sh: no project version in CMakeLists.txt" >&2; exit 1; }
 
 # A film frame with a play mark.
 convert -size 32x32 xc:none \
@@ -28,7 +31,7 @@ convert -size 128x64 gradient:'#24365e'-'#0b1224' \
     -draw 'rectangle 88,54 93,58' -draw 'rectangle 102,54 107,58' -draw 'rectangle 116,54 121,58' \
     -fill '#ffc020' -draw 'polygon 8,20 20,28 8,36' \
     -font DejaVu-Sans-Bold -pointsize 20 -fill '#ffffff' -annotate +25+35 'Kinemo' \
-    -font DejaVu-Sans -pointsize 9 -fill '#a8b8d8' -annotate +78+47 'ver0.20' \
+    -font DejaVu-Sans -pointsize 9 -fill '#a8b8d8' -annotate +78+47 "ver$version" \
     -colors 256 PNG8:title.png
 
 # The desktop's icons: the same film frame drawn as a scalable picture, and the hicolor sizes

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-    qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libxcb1-dev libmpv-dev ffmpeg
+    qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libxcb1-dev libxcb-shm0-dev libmpv-dev ffmpeg
     fonts-ipafont-gothic fonts-dejavu-core
     xvfb xauth x11-utils xdotool imagemagick
     desktop-file-utils
@@ -27,8 +27,8 @@ packages=(
     playerctl
     libegl-dev
     libfontconfig-dev
-    openbox xfwm4 xfconf
-    mutter kwin-x11 kwin-wayland
+    openbox xfwm4 xfconf i3-wm fluxbox icewm
+    mutter kwin-x11 kwin-wayland kwin-style-breeze
     weston xwayland qt6-wayland
     g++-mingw-w64-x86-64-posix googletest wine wine64 locales nsis zip
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav pulseaudio

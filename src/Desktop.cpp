@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DirListBox.h"
+#include "MediaKinds.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit4.h"
@@ -17,16 +18,13 @@ namespace {
 using platform::Key;
 using platform::MediaCommand;
 
-// The six kinds the file dialogs offer.
-const std::vector<std::string> kMediaMasks = {"*.AVI", "*.MPG", "*.MPEG", "*.DAT", "*.MOV", "*.MP3"};
-
 bool isMediaFile(const std::string& path)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return false;
     const std::string name = platform::fileNamePart(path);
-    for (const std::string& mask : kMediaMasks)
+    for (const std::string& mask : mediaMasks())
         if (platform::matchesWildcard(name, mask))
             return true;
     return false;
@@ -64,7 +62,7 @@ void appendDropped(const std::vector<std::string>& paths)
     std::vector<std::string> entries;
     for (const std::string& path : paths) {
         if (isFolder(path)) {
-            for (std::string& file : sortedListing(path, kMediaMasks))
+            for (std::string& file : sortedListing(path, mediaMasks()))
                 if (isMediaFile(file))
                     entries.push_back(std::move(file));
         } else if (isMediaFile(path)) {

@@ -2,31 +2,37 @@
 #include <string>
 #include <vector>
 
+#include "MediaKinds.h"
 #include "Program.h"
-#include "platform/system/CommandLine.h"
+#include "Version.h"
 #include "platform/mpv/MpvDevice.h"
 #include "platform/qt/Backend.h"
+#include "platform/system/CommandLine.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "使い方: kinemo [オプション] [--] [メディアファイル]\n"
-    "Usage:  kinemo [OPTION] [--] [MEDIA-FILE]\n"
-    "\n"
-    "メディアファイル (AVI, MPG, MPEG, DAT, MOV, MP3) をタイトル表示のあとに再生します。\n"
-    "Plays MEDIA-FILE (AVI, MPG, MPEG, DAT, MOV, MP3) after the title display.\n"
-    "\n"
-    "  -h, --help   この説明を表示して終了します。\n"
-    "               Show this help and exit.\n"
-    "  --version    バージョンと、Qt および libmpv のバージョンを表示して終了します。\n"
-    "               Show the version, and those of Qt and libmpv, and exit.\n"
-    "  --           これより後の引数はすべてファイル名です。\n"
-    "               Every argument after it is a file name.\n"
-    "\n"
-    "\"-\" で始まる名前は、\"--\" の後にあるか、その名前のファイルがあればファイル名、\n"
-    "なければ不明なオプションです (終了コード 2)。\n"
-    "A name starting with \"-\" is a file name when it follows \"--\" or when a file of that\n"
-    "name exists; otherwise it is an unknown option (exit status 2).\n";
+std::string usage()
+{
+    const std::string kinds = mediaKindNames();
+    return
+        "使い方: kinemo [オプション] [--] [メディアファイル]\n"
+        "Usage:  kinemo [OPTION] [--] [MEDIA-FILE]\n"
+        "\n"
+        "メディアファイル (" + kinds + ") をタイトル表示のあとに再生します。\n"
+        "Plays MEDIA-FILE (" + kinds + ") after the title display.\n"
+        "\n"
+        "  -h, --help   この説明を表示して終了します。\n"
+        "               Show this help and exit.\n"
+        "  --version    バージョンと、Qt および libmpv のバージョンを表示して終了します。\n"
+        "               Show the version, and those of Qt and libmpv, and exit.\n"
+        "  --           これより後の引数はすべてファイル名です。\n"
+        "               Every argument after it is a file name.\n"
+        "\n"
+        "\"-\" で始まる名前は、\"--\" の後にあるか、その名前のファイルがあればファイル名、\n"
+        "なければ不明なオプションです (終了コード 2)。\n"
+        "A name starting with \"-\" is a file name when it follows \"--\" or when a file of that\n"
+        "name exists; otherwise it is an unknown option (exit status 2).\n";
+}
 
 // Like other command-line tools: a text that could not be written is a failure.
 int finish(std::ostream& stream, int status)
@@ -45,15 +51,15 @@ int main(int argc, char** argv)
         platform::parseCommandLine(argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{});
     switch (line.action) {
     case platform::CommandLineAction::ShowHelp:
-        std::cout << kUsage;
+        std::cout << usage();
         return finish(std::cout, 0);
     case platform::CommandLineAction::ShowVersion:
-        std::cout << "Kinemo ver0.20\n"
+        std::cout << kProgramTitle << "\n"
                   << platform::qt::toolkitVersion() << "\n"
                   << platform::mpv::libraryVersion() << "\n";
         return finish(std::cout, 0);
     case platform::CommandLineAction::Refuse:
-        std::cerr << "kinemo: 不明なオプション / unknown option: " << line.unknownOption << "\n\n" << kUsage;
+        std::cerr << "kinemo: 不明なオプション / unknown option: " << line.unknownOption << "\n\n" << usage();
         return 2;
     case platform::CommandLineAction::Run:
         break;

@@ -6,10 +6,29 @@
 #include <vector>
 
 #include "Program.h"
+#include "Version.h"
 #include "platform/mci/MciDevice.h"
+#include "platform/mf/MfDevice.h"
 #include "platform/system/CommandLine.h"
+#include "platform/system/Error.h"
 #include "platform/system/windows/Encoding.h"
 #include "platform/win32/Backend.h"
+
+namespace {
+
+// A file plays through the media control interface where it has a device for it; what it has
+// none for, or cannot open, plays through Media Foundation. When neither opens it, the user
+// hears why from the one that tried last.
+std::unique_ptr<platform::MediaDevice> openMedia(const std::string& path, std::optional<uintptr_t> windowId)
+{
+    try {
+        return platform::mci::openMedia(path, windowId);
+    } catch (const platform::Error&) {
+        return platform::mf::openMedia(path, windowId);
+    }
+}
+
+}  // namespace
 
 // The Windows entry: the command line comes as UTF-16 and is read before any window is made;
 // with no console, what the other entry writes out is shown in a message box.
@@ -26,7 +45,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     switch (line.action) {
     case platform::CommandLineAction::ShowHelp:
     case platform::CommandLineAction::ShowVersion:
-        ::MessageBoxW(nullptr, L"Kinemo ver0.20\n\nkinemo.exe [--] [メディアファイル]", L"Kinemo", MB_OK);
+        ::MessageBoxW(nullptr, platform::widened(std::string(kProgramTitle) + "\n\nkinemo.exe [--] [メディアファイル]").c_str(),
+                      L"Kinemo", MB_OK);
         return 0;
     case platform::CommandLineAction::Refuse:
         ::MessageBoxW(nullptr, (L"不明なオプション / unknown option: " + platform::widened(line.unknownOption)).c_str(),
@@ -36,7 +56,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         break;
     }
 
-    auto backend = platform::win32::makeBackend(platform::mci::openMedia);
+    auto backend = platform::win32::makeBackend(openMedia);
     platform::Application app(*backend, line.files);
     createForms(app);
     app.run();

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Unit2.h"
@@ -48,7 +49,10 @@ void TForm1::Timer1Timer()
     Timer1.setInterval(0);
     const platform::Rect area = platform::workArea();
     Form2->setTop((area.bottom - area.top) - 75);
-    Form2->setWidth(107);
+    // 107 leaves the 99 pixels the panel's controls need inside a thin frame; a wider frame
+    // gets a wider window, so that "X" and ">>" are not cut.
+    const int frame = Form2->width() - Form2->clientWidth();
+    Form2->setWidth(std::max(107, 99 + frame));
     Form2->show();
     hide();
     Timer2.setInterval(500);

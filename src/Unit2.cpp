@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <limits>
 
+#include "MediaKinds.h"
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "Version.h"
+#include "platform/system/Error.h"
 #include "platform/system/Number.h"
 #include "platform/system/Path.h"
 
 TForm2* Form2 = nullptr;
 
 namespace {
-
-const char* const kMovieFilter =
-    "Movie files(*.AVI *.MPG *.MPEG *.DAT *.MOV *.MP3)|*.AVI;*.MPG;*.MPEG;*.DAT;*.MOV;*.MP3";
 
 platform::MediaPlayer& player()
 {
@@ -24,7 +24,7 @@ platform::MediaPlayer& player()
 }  // namespace
 
 TForm2::TForm2()
-    : Form(platform::BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20", platform::Placement::Designed, 14, 380)
+    : Form(platform::BorderStyle::ToolWindow, 104, 50, kProgramTitle, platform::Placement::Designed, 14, 380)
 {
     setAlwaysOnTop(true);
     setColor(platform::Color::Black);
@@ -64,13 +64,13 @@ void TForm2::Button2Click()
     setCaption(platform::fileNamePart(player().fileName()));
     try {
         TrackBar1.setMax(player().trackLength(0));
-    } catch (...) {
+    } catch (const platform::Error&) {
         // Not open yet, or a length the bar can't take: open the file and lay it out.
         try {
             player().open();
             TrackBar1.setMax(player().trackLength(0));
             Form1->Button1Click();
-        } catch (...) {
+        } catch (const platform::Error&) {
             platform::showMessage(player().fileName() + "は、このWindowsシステムではサポートされていません。");
             player().close();
             player().setFileName("");
@@ -83,7 +83,7 @@ void TForm2::Button2Click()
     try {
         if (!Form4->ListBox1.item(0).empty())
             Timer2.setInterval(1000);
-    } catch (...) {
+    } catch (const platform::Error&) {
         // empty playlist: the watcher stays as it is
     }
     player().play();
@@ -101,7 +101,7 @@ void TForm2::Button3Click()
         player().close();
         Form1->hide();
         Form3->Timer1.setInterval(0);
-    } catch (...) {
+    } catch (const platform::Error&) {
         // no device open: the remaining steps have nothing to act on
     }
 }
@@ -116,7 +116,7 @@ void TForm2::Button8Click()
             Form3->Timer1.setInterval(0);
             Form3->CheckBox2.setChecked(false);
         }
-    } catch (...) {
+    } catch (const platform::Error&) {
         // no device open: nothing to pause
     }
 }
@@ -130,7 +130,7 @@ void TForm2::Button1Click()
 void TForm2::Button6Click()
 {
     ClearForFileChoice();
-    OpenDialog1.setFilter(kMovieFilter);
+    OpenDialog1.setFilter(movieFilter());
     if (!OpenDialog1.execute())
         return;
     StartChosenFile(OpenDialog1.fileName());
@@ -139,7 +139,7 @@ void TForm2::Button6Click()
 void TForm2::PlayFileAsChosen(const std::string& path)
 {
     ClearForFileChoice();
-    OpenDialog1.setFilter(kMovieFilter);
+    OpenDialog1.setFilter(movieFilter());
     OpenDialog1.setFileName(path);
     StartChosenFile(path);
 }
@@ -150,7 +150,8 @@ void TForm2::ClearForFileChoice()
     Form1->hide();
     try {
         player().stop();
-    } catch (...) {
+    } catch (const platform::Error&) {
+        // no device open: nothing to stop
     }
     Timer2.setInterval(0);
     Form4->ListBox1.clear();
@@ -160,7 +161,8 @@ void TForm2::StartChosenFile(const std::string& path)
 {
     try {
         player().close();
-    } catch (...) {
+    } catch (const platform::Error&) {
+        // no device open: nothing to close
     }
     player().setFileName(path);
     setCaption(path);
@@ -181,7 +183,8 @@ void TForm2::Timer1Timer()
         return;
     try {
         TrackBar1.setPosition(player().position());
-    } catch (...) {
+    } catch (const platform::Error&) {
+        // the device could not say where it is: the bar stays where it is
     }
 }
 
@@ -194,7 +197,8 @@ void TForm2::TrackBar1Change()
         player().step(static_cast<int32_t>(std::clamp<int64_t>(
             delta, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
         player().play();
-    } catch (...) {
+    } catch (const platform::Error&) {
+        // no device open: the bar moves alone
     }
 }
 
@@ -213,7 +217,7 @@ int TForm2::LoadEntryOrFirst(int index)
     try {
         LoadEntry(index);
         return index;
-    } catch (...) {
+    } catch (const platform::Error&) {
         PlayIndex = 0;
         LoadEntry(0);
         return 0;
@@ -240,7 +244,7 @@ void TForm2::Timer2Timer()
         if (player().trackLength(1) != player().position())
             return;
         PlayEntry(PlayIndex + 1);
-    } catch (...) {
+    } catch (const platform::Error&) {
         Timer2.setInterval(0);
     }
 }
@@ -267,7 +271,7 @@ void TForm2::Button9Click()
     Form3->CheckBox2.setEnabled(true);
     try {
         Form3->Label8.setText(platform::toDecimal(player().trackLength(1)));
-    } catch (...) {
+    } catch (const platform::Error&) {
         Form3->CheckBox2.setChecked(false);
         Form3->CheckBox2.setEnabled(false);
     }
@@ -275,7 +279,7 @@ void TForm2::Button9Click()
         try {
             Form3->Label6.setText(platform::toDecimal(player().position()));
             player().stop();
-        } catch (...) {
+        } catch (const platform::Error&) {
             Form3->Label6.setText("0");
         }
         Timer2.setInterval(0);

@@ -1,10 +1,12 @@
 #include "Unit4.h"
 
+#include "MediaKinds.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit5.h"
 #include "platform/playlist/PlaylistFile.h"
 #include "platform/playlist/PlaylistFormat.h"
+#include "platform/system/Error.h"
 
 TForm4* Form4 = nullptr;
 
@@ -37,8 +39,7 @@ void TForm4::FormCreate()
 
 void TForm4::Button1Click()
 {
-    OpenDialog1.setFilter(
-        "Movie files(*.AVI *.MPG *.MPEG *.DAT *.MOV *.MP3)|*.AVI;*.MPG;*.MPEG;*.DAT;*.MOV;*.MP3;");
+    OpenDialog1.setFilter(movieFilter());
     if (OpenDialog1.execute())
         ListBox1.add(OpenDialog1.fileName());
 }
@@ -49,7 +50,7 @@ void TForm4::Button2Click()
         const int i = ListBox1.itemIndex();
         ListBox1.remove(i);
         ListBox1.setItemIndex(i);
-    } catch (...) {
+    } catch (const platform::Error&) {
         // nothing selected, or the last entry went: nothing to select
     }
     ListBox1.setFocus();
@@ -73,7 +74,8 @@ void TForm4::MoveSelected(int by)
         const int i = ListBox1.itemIndex();
         ListBox1.exchange(i, i + by);
         ListBox1.setItemIndex(i + by);
-    } catch (...) {
+    } catch (const platform::Error&) {
+        // nothing selected, or no neighbour that way
     }
 }
 
@@ -87,7 +89,7 @@ void TForm4::Button7Click()
     Form2->PlayIndex = ListBox1.itemIndex() >= 0 ? ListBox1.itemIndex() : 0;
     try {
         Form1->MediaPlayer1.setFileName(ListBox1.item(Form2->PlayIndex));
-    } catch (...) {
+    } catch (const platform::Error&) {
         // empty playlist: the current file stays
     }
     close();

@@ -32,6 +32,9 @@ void check(MCIERROR error)
         throw Error(errorText(error));
 }
 
+// What the device says of a picture it would not show.
+const char* const kTopDownText = "上から下へ記録された非圧縮の AVI の画像は、このシステムの AVI デバイスでは表示できません";
+
 const wchar_t* const kNoticeClass = L"KinemoMciNotice";
 
 // The devices that sent their completion notice, the end of what they played, since it was
@@ -190,6 +193,10 @@ private:
             // mpegvideo says it can show a picture also for a sound file, which has no picture
             // to give the size of.
             hasPicture_ = capability(MCI_GETDEVCAPS_HAS_VIDEO) != 0 && sourceSize();
+            // The AVI device plays the sound of an uncompressed picture stored top down and
+            // shows nothing of it: another device is to show it, or the user hears why not.
+            if (hasPicture_ && storedTopDown())
+                throw Error(kTopDownText);
             // Frames where the medium has a picture and the device counts them, milliseconds otherwise.
             // (mpegvideo under Wine takes frames and then counts none).
             frames_ = hasPicture_ && setTimeFormat(MCI_FORMAT_FRAMES) && status(MCI_STATUS_LENGTH) > 0;
@@ -206,6 +213,7 @@ private:
             if (hasPicture_ && windowId_)
                 showIn(reinterpret_cast<HWND>(*windowId_));
         } catch (...) {
+            // Whatever stopped the opening, the half-opened device is closed before it goes on.
             close();
             throw;
         }
@@ -243,6 +251,13 @@ private:
         query.dwItem = item;
         check(::mciSendCommandW(id_, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&query)));
         return query.dwReturn;
+    }
+
+    bool storedTopDown()
+    {
+        MCI_DGV_RECT_PARMS where{};
+        return ::mciSendCommandW(id_, MCI_WHERE, MCI_DGV_WHERE_SOURCE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&where)) == 0 &&
+               where.rc.bottom < 0;
     }
 
     std::optional<Size> sourceSize()

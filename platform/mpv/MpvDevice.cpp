@@ -17,6 +17,7 @@
 
 #include "platform/system/Error.h"
 #include "platform/mpv/MpvLibrary.h"
+#include "platform/mpv/SoftwarePresenter.h"
 #include "platform/mpv/VideoOutput.h"
 
 namespace platform::mpv {
@@ -145,10 +146,12 @@ public:
             return;
         for (const auto& [name, value] : kFixedSettings)
             set(name, value);
-        set("vo", videoOutput);
+        set("vo", engineVideoOutput(videoOutput));
         for (const auto& [name, value] : videoOutputSettings(videoOutput))
             set(name.c_str(), value);
         initialized_ = library().initialize(mpv) >= 0;
+        if (initialized_ && drawnBySoftwarePresenter(videoOutput))
+            presenter_ = std::make_unique<SoftwarePresenter>(mpv);
         if (initialized_)
             ++made;
     }
@@ -156,6 +159,14 @@ public:
     bool usable() const { return initialized_; }
     mpv_handle* get() const { return handle_.get(); }
     const std::string& videoOutput() const { return videoOutput_; }
+    // The window the pictures go to, for an output that mpv does not put on screen itself.
+    // Whether the pictures follow the window by themselves.
+    bool show(std::optional<uintptr_t> window)
+    {
+        if (presenter_)
+            presenter_->show(window);
+        return presenter_ != nullptr;
+    }
 
 private:
     void set(const char* name, const std::string& value)
@@ -167,6 +178,7 @@ private:
     Handle handle_;
     std::string videoOutput_;
     bool initialized_ = false;
+    std::unique_ptr<SoftwarePresenter> presenter_;  // ends before the handle
 };
 
 // The player kept between files, idle; and the one being made in the background for the
@@ -259,6 +271,7 @@ public:
         const bool idle = flagProperty(mpv, "idle-active") ||
                           (library().command(mpv, stop) >= 0 &&
                            waitFor(mpv, {MPV_EVENT_IDLE}, kCloseBound) == MPV_EVENT_IDLE);
+        player_->show(std::nullopt);
         if (idle)
             keepPlayer(std::move(player_));
     }
@@ -266,6 +279,7 @@ public:
     Lease& operator=(const Lease&) = delete;
 
     mpv_handle* get() const { return player_->get(); }
+    Player& player() const { return *player_; }
 
 private:
     std::unique_ptr<Player> player_;
@@ -297,6 +311,7 @@ private:
     Lease lease_;
     mpv_handle* mpv_;
     bool inWindow_;
+    bool redrawnByPresenter_;
     double t0_ = 0;
     double unitsPerSecond_ = 1000;  // frames per second, or 1000 for milliseconds
     int32_t length_ = 0;
@@ -309,7 +324,8 @@ private:
 // audioOutput empty: the desktop's sound output.
 MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
                      const std::string& videoOutput, const std::string& audioOutput)
-    : lease_(path, videoOutput), mpv_(lease_.get()), inWindow_(windowId.has_value())
+    : lease_(path, videoOutput), mpv_(lease_.get()), inWindow_(windowId.has_value()),
+      redrawnByPresenter_(lease_.player().show(windowId))
 {
     drainEvents(mpv_);
     // Whatever the last file on this player left is set again.
@@ -458,9 +474,10 @@ void MpvDevice::seek(int32_t target)
 // The window mpv draws into has just been placed, and perhaps shown: the picture drawn at the
 // open went to where the window was then, and mpv redraws a stopped picture only a tenth of a
 // second after a file starts. Decoding the picture again draws it now, where the window is.
+// (The software presenter redraws the picture itself as soon as the window changes.)
 void MpvDevice::setDisplayRect(const Rect&)
 {
-    if (inWindow_ && naturalSize_ && !playing())
+    if (inWindow_ && naturalSize_ && !redrawnByPresenter_ && !playing())
         seek(position());
 }
 

@@ -35,6 +35,12 @@ MpvLibrary load()
     get(mpv.setPropertyString, "mpv_set_property_string");
     get(mpv.free, "mpv_free");
     get(mpv.errorString, "mpv_error_string");
+    get(mpv.renderContextCreate, "mpv_render_context_create");
+    get(mpv.renderContextSetUpdateCallback, "mpv_render_context_set_update_callback");
+    get(mpv.renderContextUpdate, "mpv_render_context_update");
+    get(mpv.renderContextRender, "mpv_render_context_render");
+    get(mpv.renderContextReportSwap, "mpv_render_context_report_swap");
+    get(mpv.renderContextFree, "mpv_render_context_free");
     // The library stays loaded for the rest of the run.
     return mpv;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mpv/client.h>
+#include <mpv/render.h>
 
 namespace platform::mpv {
 
@@ -21,6 +22,12 @@ struct MpvLibrary {
     decltype(&mpv_set_property_string) setPropertyString;
     decltype(&mpv_free) free;
     decltype(&mpv_error_string) errorString;
+    decltype(&mpv_render_context_create) renderContextCreate;
+    decltype(&mpv_render_context_set_update_callback) renderContextSetUpdateCallback;
+    decltype(&mpv_render_context_update) renderContextUpdate;
+    decltype(&mpv_render_context_render) renderContextRender;
+    decltype(&mpv_render_context_report_swap) renderContextReportSwap;
+    decltype(&mpv_render_context_free) renderContextFree;
 };
 
 // The loaded library; waits for a load in progress (loadInBackground in MpvDevice.h). Raises

@@ -1,8 +1,11 @@
 #include "platform/qt/Backend.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
@@ -13,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <QWindow>
 
 #include <fontconfig/fontconfig.h>
@@ -34,6 +38,7 @@
 #include "platform/qt/Mpris.h"
 #include "platform/qt/Peers.h"
 #include "platform/qt/ScreenSaver.h"
+#include "platform/qt/Stacking.h"
 #include "platform/qt/X11.h"
 
 namespace platform::qt {
@@ -142,6 +147,70 @@ void selectPlatform(int& argc, char** argv, X11Probe& x11)
         qputenv("QT_QPA_PLATFORM", choice.platform.c_str());
 }
 
+// Qt's Japanese translation has no name for the folder type: the file dialog's type column
+// would say "Folder" beside Japanese file types.
+class JapaneseFolderType : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        return info.isDir() && !info.isRoot() ? QStringLiteral("フォルダー") : QFileIconProvider::type(info);
+    }
+};
+
+// The detail view's columns as wide as what they show, the date in full; the name takes the rest.
+void fitColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
+// A window manager may offer to minimise a window although it has no button for it; with no
+// task bar nothing would bring it back, and a hidden modal window, a form or a file dialog or a
+// message box, leaves nothing usable. Every shown window of the program is brought back at once.
+class MinimiseRefusal : public QObject {
+public:
+    MinimiseRefusal() { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowStateChange && window && window->isWindow() && window->isMinimized())
+            QTimer::singleShot(0, window, [window] {
+                if (window->isMinimized() && window->isVisible()) {
+                    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                    x11::requestActivation(window->winId());
+                }
+            });
+        return false;
+    }
+};
+
+// Shading a window rolls it up to its title bar, hiding every control, and a maximised window
+// stands over the others at a size nothing in it is laid out for: where a window manager offers
+// either for a window of the program, it is taken back at once.
+class ShadeAndMaximiseRefusal : public QAbstractNativeEventFilter {
+public:
+    ShadeAndMaximiseRefusal() { qApp->installNativeEventFilter(this); }
+    ~ShadeAndMaximiseRefusal() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        if (const uintptr_t window = x11::stateChangedOn(message))
+            for (QWidget* ours : QApplication::topLevelWidgets())
+                if (ours->isVisible() && ours->internalWinId() == window)
+                    QTimer::singleShot(0, ours, [window] { x11::undoShadeAndMaximise(window); });
+        return false;
+    }
+};
+
 class QtTimer : public TimerPeer {
 public:
     explicit QtTimer(Timer& timer)
@@ -187,6 +256,10 @@ public:
             QApplication::installTranslator(&translator_);
 
         frames_ = windowsHaveFrames();
+        stacking_ = keepStacking();
+        minimiseRefusal_ = std::make_unique<MinimiseRefusal>();
+        if (x11::available())
+            shadeAndMaximiseRefusal_ = std::make_unique<ShadeAndMaximiseRefusal>();
     }
 
     ~QtBackend() override { QApplication::removeTranslator(&translator_); }
@@ -260,6 +333,9 @@ public:
         // The patterns were written for a file system that ignores case; this one does not.
         qt.setFilter(qt.filter() & ~QDir::CaseSensitive);
         qt.setNameFilters(toQtNameFilters(dialog.filter()));
+        JapaneseFolderType types;
+        qt.setIconProvider(&types);
+        fitColumns(qt);
         if (dialog.kind() == FileDialogKind::Save) {
             qt.setAcceptMode(QFileDialog::AcceptSave);
             qt.setFileMode(QFileDialog::AnyFile);
@@ -320,6 +396,9 @@ private:
     QTranslator translator_;
     ScreenSaverInhibitor screenSaver_;
     bool frames_ = false;
+    std::unique_ptr<StackingKeeper> stacking_;
+    std::unique_ptr<MinimiseRefusal> minimiseRefusal_;
+    std::unique_ptr<ShadeAndMaximiseRefusal> shadeAndMaximiseRefusal_;
     bool quitting_ = false;
     std::map<const Form*, QEventLoop*> modalLoops_;
     std::map<BorderStyle, Margins> margins_;

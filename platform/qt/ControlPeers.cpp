@@ -71,7 +71,14 @@ private:
 
 class GroupBoxPeer : public Peer {
 public:
-    GroupBoxPeer(GroupBox& box, QGroupBox* q) : Peer(box, q), box_(q) {}
+    // The caption on the frame's top line, a little in from its left end, the frame reaching the
+    // box's edges: Qt's styles put it above the frame, at the left.
+    GroupBoxPeer(GroupBox& box, QGroupBox* q) : Peer(box, q), box_(q)
+    {
+        q->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; padding: 0 1px; }"));
+    }
 
 protected:
     void show(Property what) override

@@ -11,8 +11,14 @@ QStringList toQtNameFilters(const std::string& filter)
         for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!pattern.trimmed().isEmpty())
                 patterns << pattern.trimmed();
-        if (!patterns.isEmpty())
-            result << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        if (patterns.isEmpty())
+            continue;
+        // A description that already ends with its patterns in brackets shows them once: the
+        // dialog takes its patterns from the last brackets.
+        const QString description = parts[i].trimmed();
+        const QString listed = QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        result << (description.endsWith(listed, Qt::CaseInsensitive) ? description
+                                                                      : description + QLatin1Char(' ') + listed);
     }
     return result;
 }

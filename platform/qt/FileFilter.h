@@ -7,7 +7,8 @@
 namespace platform::qt {
 
 // "Desc|*.A;*.B|Desc2|*.C" as the window definitions write it, to Qt's name filters
-// "Desc (*.A *.B)", "Desc2 (*.C)". The dialog matches them ignoring case.
+// "Desc (*.A *.B)", "Desc2 (*.C)"; "Desc(*.A)|*.A" stays "Desc(*.A)". The dialog matches them
+// ignoring case.
 QStringList toQtNameFilters(const std::string& filter);
 
 }  // namespace platform::qt

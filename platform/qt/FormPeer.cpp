@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMimeData>
+#include <QScreen>
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
@@ -44,11 +45,23 @@ Qt::WindowFlags flagsFor(BorderStyle style, bool alwaysOnTop)
     return flags;
 }
 
+bool underMutter()
+{
+    const std::string name = x11::windowManagerName();
+    return name == "Mutter" || name == "GNOME Shell";
+}
+
 // mutter draws no frame around a tool bar: no caption, nothing to move it by.
 bool framesToolBars()
 {
-    const std::string name = x11::windowManagerName();
-    return name != "Mutter" && name != "GNOME Shell";
+    return !underMutter();
+}
+
+// mutter and kwin keep a window that covers the whole work area where it is when the program
+// moves it, and let only the user move it.
+bool refusesMovesOfScreenSizedWindows()
+{
+    return underMutter() || x11::windowManagerName() == "KWin";
 }
 
 // What Qt's flags do not say to an X11 window manager: no frame at all for a borderless window,
@@ -129,8 +142,25 @@ public:
         }
         if (pos() == p)
             return;
+        if (handMoveToWindowManager())
+            return;
         pending_.push_back(p);
         move(p);
+    }
+
+private:
+    // Where the window manager would keep the window where it is, a drag with the mouse is
+    // handed to it, and it moves the window with the pointer.
+    bool handMoveToWindowManager()
+    {
+        const QScreen* on = screen();
+        if (QGuiApplication::mouseButtons() == Qt::NoButton || !on || !x11::available() ||
+            !frameGeometry().contains(on->availableGeometry()) || !refusesMovesOfScreenSizedWindows())
+            return false;
+        if (!windowHandle()->startSystemMove())
+            return false;
+        setProperty(kMovedByWindowManager, true);
+        return true;
     }
 
 protected:
@@ -164,20 +194,6 @@ protected:
             return;
         event->acceptProposedAction();
         QMetaObject::invokeMethod(this, [this, paths] { form_.userDrop(paths); }, Qt::QueuedConnection);
-    }
-
-    // A window manager may offer to minimise a window although it has no button for it; with
-    // no task bar nothing would bring it back, and a hidden modal window leaves nothing usable.
-    void changeEvent(QEvent* event) override
-    {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange && isMinimized() && form_.visible())
-            QTimer::singleShot(0, this, [this] {
-                if (isMinimized() && form_.visible()) {
-                    setWindowState(windowState() & ~Qt::WindowMinimized);
-                    x11::requestActivation(winId());
-                }
-            });
     }
 
 public:
@@ -304,16 +320,23 @@ FormWindow* mainWindow()
 }
 
 // The window a modal form or a message box belongs to: the innermost modal one, else the active
-// form, else the main form.
+// form, else the main form, else the first form shown. Never a hidden one (the active window may
+// just have been hidden): a window manager may hide a dialog along with its owner.
 QWidget* ownerWindow()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     QWidget* active = QApplication::activeWindow();
     for (FormWindow* window : formWindows())
-        if (window == active)
+        if (window == active && window->isVisible())
             return window;
-    return mainWindow();
+    FormWindow* main = mainWindow();
+    if (main && main->isVisible())
+        return main;
+    for (FormWindow* window : formWindows())
+        if (window->isVisible())
+            return window;
+    return main;
 }
 
 class FormPeer : public Peer {
@@ -437,8 +460,13 @@ std::optional<Margins> measuredFrame(BorderStyle style, bool alwaysOnTop)
     probe.setFixedSize(100, 50);
     askForFrame(&probe, style);
     const uintptr_t id = probe.winId();
-    if (!x11::requestFrameExtents(id))
-        return std::nullopt;
+    // kwin does not say a frame before it manages the window: the probe is shown, transparent
+    // where the window manager composites, and framed like any other window.
+    if (!x11::requestFrameExtents(id)) {
+        probe.setWindowOpacity(0);
+        probe.move(0, 0);
+        x11::mapUnfocused(id);
+    }
     for (int tries = 0; tries < 100; ++tries) {
         if (auto extents = x11::frameExtents(id))
             return extents;

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -129,6 +130,85 @@ void setTransientFor(uintptr_t window, uintptr_t owner)
         replace(c, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, {static_cast<uint32_t>(owner)});
 }
 
+bool windowManagerSupports(const char* name)
+{
+    xcb_connection_t* c = connection();
+    return c && supported(c, name);
+}
+
+std::vector<uintptr_t> clientStacking()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    const auto ids = property(c, root(c), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    return {ids.begin(), ids.end()};
+}
+
+uintptr_t activeWindow()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return 0;
+    const auto ids = property(c, root(c), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    return ids.empty() ? 0 : ids.front();
+}
+
+bool changesStackingOrFocus(const void* event)
+{
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    xcb_connection_t* c = connection();
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(event);
+    if (!c || change->window != root(c))
+        return false;
+    static const xcb_atom_t stacking = atom(c, "_NET_CLIENT_LIST_STACKING");
+    static const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
+    return change->atom == stacking || change->atom == active;
+}
+
+uintptr_t stateChangedOn(const void* event)
+{
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    xcb_connection_t* c = connection();
+    if (!c || (generic->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return 0;
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(event);
+    static const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    return change->atom == state ? change->window : 0;
+}
+
+bool undoShadeAndMaximise(uintptr_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t unwanted[] = {atom(c, "_NET_WM_STATE_SHADED"), atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                                   atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ")};
+    bool asked = false;
+    for (uint32_t now : property(c, window, state, XCB_ATOM_ATOM)) {
+        if (std::find(std::begin(unwanted), std::end(unwanted), now) == std::end(unwanted))
+            continue;
+        enum : uint32_t { kRemove = 0, kFromApplication = 1 };
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = window;
+        request.type = state;
+        request.data.data32[0] = kRemove;
+        request.data.data32[1] = now;
+        request.data.data32[3] = kFromApplication;
+        xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&request));
+        asked = true;
+    }
+    if (asked)
+        xcb_flush(c);
+    return asked;
+}
+
 void clearTransientFor(uintptr_t window)
 {
     if (xcb_connection_t* c = connection()) {
@@ -151,6 +231,16 @@ void requestActivation(uintptr_t window)
     request.data.data32[0] = kFromApplication;
     xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+}
+
+void mapUnfocused(uintptr_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    replace(c, window, atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, {0});
+    xcb_map_window(c, window);
     xcb_flush(c);
 }
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 
@@ -31,6 +32,22 @@ void clearTransientFor(uintptr_t window);
 // Asks the window manager to activate a window (_NET_ACTIVE_WINDOW), which also brings it back
 // from minimised where mapping it again does not: mutter keeps a minimised window mapped.
 void requestActivation(uintptr_t window);
+
+// The window manager lists the hint or protocol (an atom such as "_NET_WM_STATE_ABOVE") as supported.
+bool windowManagerSupports(const char* name);
+// _NET_CLIENT_LIST_STACKING, bottom first, and _NET_ACTIVE_WINDOW (0 for none).
+std::vector<uintptr_t> clientStacking();
+uintptr_t activeWindow();
+// The event (an xcb event) reports a change of one of those two properties of the root window.
+bool changesStackingOrFocus(const void* event);
+// Maps a window with a user time of 0, which asks the window manager not to focus it.
+void mapUnfocused(uintptr_t window);
+
+// The window whose _NET_WM_STATE the event (an xcb event) reports changed, 0 for another event.
+uintptr_t stateChangedOn(const void* event);
+// Asks the window manager to unshade the window and to take back a maximise, where it has;
+// true when it asked.
+bool undoShadeAndMaximise(uintptr_t window);
 
 // Asks again for a window's size where the X server has another one; true when it has that size.
 bool insistOnSize(uintptr_t window, int width, int height);

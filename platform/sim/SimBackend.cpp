@@ -161,7 +161,7 @@ Margins SimBackend::frameMargins(BorderStyle style)
     case BorderStyle::None:
         return {};
     case BorderStyle::ToolWindow:
-        return {2, 14, 2, 2};
+        return toolWindowFrame_;
     case BorderStyle::Dialog:
         return {3, 22, 3, 3};
     }

@@ -58,6 +58,8 @@ public:
     // Screen
     void setScreen(const Rect& r) { screen_ = r; }
     void setWorkArea(const Rect& r) { workArea_ = r; }
+    // The frame a window manager draws around tool windows, e.g. a wide one.
+    void setToolWindowFrame(const Margins& m) { toolWindowFrame_ = m; }
 
     // Media
     void addMedium(const std::string& path, const Medium& medium);
@@ -117,6 +119,7 @@ private:
     std::vector<Armed> armed_;
     Rect screen_{0, 0, 1024, 768};
     Rect workArea_{0, 0, 1024, 738};
+    Margins toolWindowFrame_{2, 14, 2, 2};
     std::map<std::string, Medium> media_;
     SimDevice* device_ = nullptr;
     int openCount_ = 0;

@@ -60,6 +60,8 @@ void Application::dispatch(const std::function<void()>& handler)
     } catch (const std::exception& e) {
         showErrorReport(e.what());
     } catch (...) {
+        // The one boundary every handler runs through: an exception of no known type stops
+        // here too, so that the program goes on after the report.
         showErrorReport("予期しないエラーが発生しました");
     }
     if (session_)

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestWindow.h"
 #include "platform/system/Error.h"
 #include "platform/mpv/MpvDevice.h"
 
@@ -29,11 +30,11 @@ std::string media(const std::string& name)
 }
 
 // The video output under test: KINEMO_DEVICE_VO (one the device chooses on some machine, on
-// a display), else none.
+// a display, drawing into a window there), else none.
 std::unique_ptr<MediaDevice> open(const std::string& path)
 {
     const char* output = std::getenv("KINEMO_DEVICE_VO");
-    return platform::mpv::openMedia(path, std::nullopt,
+    return platform::mpv::openMedia(path, testWindowIfOnDisplay(),
                                     {.videoOutput = output ? output : "null", .audioOutput = "null"});
 }
 

@@ -55,17 +55,17 @@ TEST(VideoOutputTest, SoftwareOutputHere)
 {
     const KinemoVo none(nullptr);
     EXPECT_EQ(platform::mpv::machineRenderer(), Renderer::Software);
-    EXPECT_EQ(platform::mpv::machineVideoOutput(), "x11");
+    EXPECT_EQ(platform::mpv::machineVideoOutput(), "software");
 }
 
 TEST(VideoOutputTest, OverrideIsHonoured)
 {
-    for (const char* chosen : {"gpu", "xv", "x11"}) {
+    for (const char* chosen : {"gpu", "xv", "x11", "software"}) {
         const KinemoVo override(chosen);
         EXPECT_EQ(platform::mpv::machineVideoOutput(), chosen);
     }
     const KinemoVo empty("");
-    EXPECT_EQ(platform::mpv::machineVideoOutput(), "x11");
+    EXPECT_EQ(platform::mpv::machineVideoOutput(), "software");
 }
 
 // Where there is a display, EGL names the renderer that the probe would ask on a machine with

@@ -83,6 +83,12 @@ stacking() {
     xprop -root _NET_CLIENT_LIST_STACKING | grep -oE '0x[0-9a-f]+'
 }
 
+# The client windows in the X server's own stacking order, bottom first, for a window manager
+# whose _NET_CLIENT_LIST_STACKING differs from what shows.
+x_stacking() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/x-stacking.py"
+}
+
 # client NAME [WINDOW_TYPE]: the id of the managed window with that caption (and type, e.g. DIALOG)
 client() {
     local id
@@ -122,9 +128,24 @@ geometry() {
         /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {printf "%dx%d+%d+%d\n", w, h, x, y}'
 }
 
-# extents ID: "LEFT RIGHT TOP BOTTOM" of the frame the window manager draws
+# extents ID: "LEFT RIGHT TOP BOTTOM" of the frame the window manager draws; where it does not
+# say (i3), the window it put the client window in, if any, is the frame
 extents() {
-    xprop -id "$1" _NET_FRAME_EXTENTS | grep -oE '[0-9]+' | tr '\n' ' ' | sed 's/ $//'
+    local said
+    said=$(xprop -id "$1" _NET_FRAME_EXTENTS | grep -oE '[0-9]+' | tr '\n' ' ' | sed 's/ $//')
+    if [ -n "$said" ]; then
+        echo "$said"
+        return
+    fi
+    local parent w h x y pw ph px py
+    parent=$(xwininfo -tree -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    IFS='x+' read -r w h x y <<<"$(geometry "$1")"
+    if [ -z "$parent" ] || xwininfo -id "$parent" | grep -q '(the root window)'; then
+        echo "0 0 0 0"
+        return
+    fi
+    IFS='x+' read -r pw ph px py <<<"$(geometry "$parent")"
+    echo "$((x - px)) $((px + pw - x - w)) $((y - py)) $((py + ph - y - h))"
 }
 
 # frame ID: "WIDTHxHEIGHT+X+Y" of the window with its frame

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The real program under a window manager, on a 1024x768 screen without a task bar, so the
-# full-size video window is as large as the screen: the control panel stays visible and usable
+# The real program under a window manager, on a 1024x768 screen, with the window manager's task bar
+# where it has one (fluxbox, icewm), so the full-size video window is as large as the work area
+# and lies under the control panel: the control panel stays visible and usable
 # above it, the panel, the setup dialog, the playlist editor and the folder picker offer no
 # minimise (or come back from it), message boxes stand above the window they come from, the
 # setup dialog maps every time, hints show on hover, and moves by the window manager or by
 # the mouse end where they should.
-# usage: wm.sh openbox|xfwm4 KINEMO MEDIA_FOLDER
+# usage: wm.sh openbox|xfwm4|fluxbox|icewm|i3 KINEMO MEDIA_FOLDER
 set -euo pipefail
 wm=$1
 kinemo=$2
@@ -15,9 +16,31 @@ source "$(dirname "$0")/lib.sh"
 e2e_start_x 1024x768
 # Each with its own settings as installed, whatever the machine's user has set.
 export XDG_CONFIG_HOME=$e2e_work/config HOME=$e2e_work
+# fluxbox answers a request for the frame with a border it then does not draw around the panel;
+# i3 does not answer it.
+frame_told_early=yes
+# icewm keeps a window that the program moves inside the work area: as large as that, it can't move.
+moves_full_size=yes
 case $wm in
 openbox) e2e_start_wm openbox ;;
 xfwm4) e2e_start_wm dbus-run-session -- xfwm4 --compositor=off ;;
+fluxbox)
+    # Its wallpaper setter would stand a message window on the screen.
+    printf 'session.screen0.rootCommand: true\n' >"$e2e_work/init"
+    e2e_start_wm fluxbox -rc "$e2e_work/init"
+    frame_told_early=no
+    # It lists windows of a higher layer below those they stand above.
+    stacking() { x_stacking; }
+    ;;
+icewm)
+    e2e_start_wm icewm
+    moves_full_size=no
+    ;;
+i3)
+    printf '# i3 config file (v4)\nfont pango:DejaVu Sans 8\n' >"$e2e_work/i3.config"
+    e2e_start_wm i3 -c "$e2e_work/i3.config"
+    frame_told_early=no
+    ;;
 *) fail "unknown window manager $wm" ;;
 esac
 
@@ -26,7 +49,7 @@ settle() { sleep 0.3; }
 
 video_full() {
     local id
-    id=$(client Kinemo NORMAL) && geometry_is "$id" 1024x768+0+0
+    id=$(client Kinemo NORMAL) && geometry_is "$id" "$area+$area_x+$area_y"
 }
 
 normal_state() {
@@ -46,6 +69,25 @@ no_minimise_left() {
         wait_until 30 viewable "$panel" || fail "$2: the control panel not mapped again"
         echo "  $wm offers minimise for $2; it is refused"
     fi
+}
+
+# no_shade_left ID WHAT: shading (rolling up) and maximising the window, where offered, are
+# taken back, and the window keeps its size
+no_shade_left() {
+    local size
+    size=$(geometry "$1")
+    for state in SHADED "MAXIMIZED_VERT MAXIMIZED_HORZ"; do
+        case $state in SHADED) allows "$1" SHADE || continue ;; *) allows "$1" MAXIMIZE_VERT || allows "$1" MAXIMIZE_HORZ || continue ;; esac
+        # shellcheck disable=SC2086
+        /usr/bin/python3 "$(dirname "$0")/net-wm-state.py" "$1" $state
+        wait_until 30 state_lacks "$1" "${state%% *}" || fail "$2: $state stays: $(xprop -id "$1" _NET_WM_STATE)"
+        wait_until 30 geometry_is "$1" "$size" || fail "$2: $(geometry "$1") after $state, $size wanted"
+        echo "  $wm offers ${state,,} for $2; it is taken back"
+    done
+}
+
+state_lacks() {
+    ! xprop -id "$1" _NET_WM_STATE | grep -q "_NET_WM_STATE_$2"
 }
 
 # The saturation of part of a screenshot: the panel is grey and black, the test picture is not.
@@ -89,7 +131,11 @@ click_at "$panel" 91 8
 wait_until 50 ended "$kinemo_pid" || fail "X on the panel did not end the program"
 wait "$kinemo_pid" || fail "the program ended with status $?"
 
-# --- a run with a clip at full size, as large as the screen
+# --- a run with a clip at full size, as large as the work area: the screen less the window
+# manager's task bar, which is up by now; the screen where the window manager does not say (i3)
+read -r area_x area_y area_w area_h <<<"$(xprop -root _NET_WORKAREA | grep -oE '[0-9]+' | head -4 | tr '\n' ' ')"
+[ -n "${area_h:-}" ] || read -r area_x area_y area_w area_h <<<"0 0 1024 768"
+area=${area_w}x$area_h
 e2e_start_kinemo "$kinemo" "$media/mjpeg.avi"
 wait_until 60 client mjpeg.avi >/dev/null || fail "no control panel for the clip"
 panel=$(client mjpeg.avi)
@@ -101,9 +147,16 @@ settle
 read -r l r t b <<<"$(extents "$panel")"
 [ $((t + b)) -gt 0 ] || fail "$wm reports no frame for the panel"
 IFS='x+' read -r fw fh fx fy <<<"$(frame "$panel")"
-[ "$fw" -eq 107 ] && [ "$fx" -eq 14 ] || fail "panel frame ${fw}x$fh+$fx+$fy: outer width 107 at left 14 wanted"
-[ "$fy" -eq $((768 - 75)) ] || [ $((fy + fh)) -eq 768 ] || fail "panel frame top $fy: 693 or bottom on 768 wanted"
-[ $((fy + fh)) -le 768 ] || fail "panel frame ${fw}x$fh+$fx+$fy reaches below the work area"
+# 107 wide with the frame, unless the frame leaves the controls less than 99 pixels; where the
+# window manager does not tell the frame before the window maps, the client area is sized for
+# a typical one, and only the room for the controls is promised.
+want=$((99 + l + r > 107 ? 99 + l + r : 107))
+[ "$fx" -eq 14 ] || fail "panel frame ${fw}x$fh+$fx+$fy: left 14 wanted"
+[ "$(geometry "$panel" | cut -dx -f1)" -ge 99 ] || fail "panel client area $(geometry "$panel"): 99 wide at least wanted"
+[ "$frame_told_early" = no ] || [ "$fw" -eq "$want" ] || fail "panel frame ${fw}x$fh+$fx+$fy: outer width $want wanted"
+[ "$fy" -eq $((area_h - 75)) ] || [ $((fy + fh)) -eq $((area_y + area_h)) ] ||
+    fail "panel frame top $fy: $((area_h - 75)) or bottom on $((area_y + area_h)) wanted"
+[ $((fy + fh)) -le $((area_y + area_h)) ] || fail "panel frame ${fw}x$fh+$fx+$fy reaches below the work area"
 echo "  $wm: panel frame ${fw}x$fh+$fx+$fy, extents $l $r $t $b"
 
 above "$panel" "$video" || fail "panel below the full-size video window: $(stacking | tr '\n' ' ')"
@@ -140,6 +193,7 @@ settle
 title_bar "$panel" clip-title
 [ "$(differing idle-title clip-title)" -gt 30 ] || fail "the panel's caption does not show in its title bar"
 no_minimise_left "$panel" "the control panel"
+no_shade_left "$panel" "the control panel"
 above "$panel" "$video" || fail "panel below the video window after minimise"
 
 # Set, many times during full-size playback: the dialog maps each time above both windows.
@@ -150,9 +204,13 @@ for round in $(seq 8); do
     wait_until 30 viewable "$setup" || fail "round $round: setup dialog not mapped"
     wait_until 10 normal_state "$setup" || fail "round $round: setup dialog not in normal state"
     above "$setup" "$panel" && above "$setup" "$video" || fail "round $round: setup dialog below: $(stacking | tr '\n' ' ')"
-    [ "$round" -eq 1 ] && no_minimise_left "$setup" "the setup dialog"
+    if [ "$round" -eq 1 ]; then
+        no_minimise_left "$setup" "the setup dialog"
+        no_shade_left "$setup" "the setup dialog"
+    fi
     if [ "$round" -eq 2 ]; then
         no_minimise_left "$video" "the video window, owner of the setup dialog"
+        no_shade_left "$video" "the video window, owner of the setup dialog"
         wait_until 30 viewable "$setup" || fail "the setup dialog gone with its owner minimised"
         wait_until 10 normal_state "$setup" || fail "the setup dialog minimised with its owner"
     fi
@@ -163,21 +221,51 @@ for round in $(seq 8); do
 done
 above "$panel" "$video" || fail "panel below the video window after the setup dialog"
 
-# A move by the window manager (Alt and drag) is where the next drag of the picture starts.
+# A move by the window manager (Alt and drag) is where the next drag of the picture starts. A
+# window manager may keep a window as tall as the work area from going far past the screen's
+# edge or into its task bar (fluxbox, icewm): it moves across, and down by less.
+moved_by_wm() {
+    local w h x y
+    IFS='x+' read -r w h x y <<<"$(geometry "$video")"
+    [ "${w}x$h" = "$area" ] && [ "$x" -eq 40 ] && [ "$y" -ge "$area_y" ] && [ "$y" -le 30 ]
+}
 xdotool mousemove 500 300 keydown alt mousedown 1 sleep 0.2 mousemove 520 315 sleep 0.2 mousemove 540 330 sleep 0.2 mouseup 1 keyup alt
-wait_until 20 geometry_is "$video" 1024x768+40+30 ||
-    fail "Alt and drag did not move the video window: $(geometry "$video")"
-xdotool mousemove 600 400 mousedown 1 sleep 0.2 mousemove 605 405 sleep 0.2 mousemove 610 410 sleep 0.2 mouseup 1
-wait_until 20 geometry_is "$video" 1024x768+50+40 ||
-    fail "drag after the window manager's move: $(geometry "$video"), 1024x768+50+40 wanted"
+wait_until 20 moved_by_wm || fail "Alt and drag did not move the video window: $(geometry "$video")"
+if [ "$moves_full_size" = yes ]; then
+    IFS='x+' read -r _ _ vx vy <<<"$(geometry "$video")"
+    xdotool mousemove 600 400 mousedown 1 sleep 0.2 mousemove 605 405 sleep 0.2 mousemove 610 410 sleep 0.2 mouseup 1
+    wait_until 20 geometry_is "$video" "$area+$((vx + 10))+$((vy + 10))" ||
+        fail "drag after the window manager's move: $(geometry "$video"), $area+$((vx + 10))+$((vy + 10)) wanted"
 
-# A right-button drag released outside the picture goes on when the pointer comes back over it.
-xdotool mousemove 500 300 mousedown 3 sleep 0.2 mousemove 20 20 sleep 0.2 mouseup 3 sleep 0.3 mousemove 600 400
-wait_until 20 geometry_is "$video" 1024x768+150+140 ||
-    fail "right-button drag after a release outside: $(geometry "$video"), 1024x768+150+140 wanted"
-xdotool click 1
+    # A right-button drag released outside the picture goes on when the pointer comes back over it.
+    xdotool mousemove 500 300 mousedown 3 sleep 0.2 mousemove 20 20 sleep 0.2 mouseup 3 sleep 0.3 mousemove 600 400
+    wait_until 20 geometry_is "$video" "$area+$((vx + 110))+$((vy + 110))" ||
+        fail "right-button drag after a release outside: $(geometry "$video"), $area+$((vx + 110))+$((vy + 110)) wanted"
+    xdotool click 1
+fi
 settle
 above "$panel" "$video" || fail "panel below the video window after the drags"
+
+# At the picture's own size (320x240, centred), after Stop and Play: a drag moves the window by
+# as much as the pointer.
+click_at "$panel" 67 8
+wait_until 30 client KinemoSetup >/dev/null || fail "no setup dialog for the play size"
+setup=$(client KinemoSetup)
+wait_until 30 viewable "$setup" || fail "setup dialog for the play size not mapped"
+click_at "$setup" 32 96
+click_at "$setup" 236 124
+wait_until 30 unmapped "$setup" || fail "OK left the setup dialog up"
+click_at "$panel" 11 8
+sleep 0.3
+click_at "$panel" 44 8
+original() { geometry "$video" | grep -q '^320x240+'; }
+wait_until 50 original || fail "no window of the picture's own size after Play: $(geometry "$video")"
+IFS='x+' read -r _ _ vx vy <<<"$(geometry "$video")"
+xdotool mousemove $((vx + 160)) $((vy + 120)) mousedown 1 sleep 0.2 mousemove_relative 10 5 sleep 0.2 mousemove_relative 10 5 sleep 0.2 mouseup 1
+wait_until 20 geometry_is "$video" "320x240+$((vx + 20))+$((vy + 10))" ||
+    fail "drag at the picture's own size: $(geometry "$video"), 320x240+$((vx + 20))+$((vy + 10)) wanted"
+settle
+above "$panel" "$video" || fail "panel below the video window at the picture's own size"
 
 # new_dialog: the file dialog that just opened
 new_dialog() {
@@ -227,6 +315,7 @@ click_at "$editor" 132 263
 choose_file "$e2e_work/missing.vfl"
 message_above "$editor" editor
 no_minimise_left "$editor" "the playlist editor"
+no_shade_left "$editor" "the playlist editor"
 
 # The unsupported-file message, raised by the delayed play of a double-clicked entry while the
 # folder picker is up, stands above the picker.
@@ -246,6 +335,7 @@ wait_until 20 viewable "$picker" || fail "folder picker not mapped"
 above "$picker" "$editor" || fail "folder picker below the editor"
 message_above "$picker" picker
 no_minimise_left "$picker" "the folder picker"
+no_shade_left "$picker" "the folder picker"
 click_at "$picker" 249 217
 wait_until 30 unmapped "$picker" || fail "picker OK did not close it"
 click_at "$editor" 180 272

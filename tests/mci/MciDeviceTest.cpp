@@ -1,6 +1,7 @@
 #include "platform/mci/MciDevice.h"
 
 #include "platform/system/Error.h"
+#include "PumpingWait.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,20 +24,7 @@ std::string media(const std::string& name)
     return std::string(folder ? folder : ".") + "\\" + name;
 }
 
-// Polls condition for up to timeout, pumping this thread's messages meanwhile.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageW(&message);
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
+using testing_support::waitFor;
 
 class PictureDevice : public ::testing::TestWithParam<const char*> {
 protected:
@@ -120,7 +107,9 @@ size_t coloursIn(HWND window)
     return static_cast<size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
 }
 
-TEST(PictureInAWindow, IsDrawnIntoTheWindowGiven)
+class PictureInAWindow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PictureInAWindow, IsDrawnIntoTheWindowGiven)
 {
     HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr);
@@ -128,7 +117,7 @@ TEST(PictureInAWindow, IsDrawnIntoTheWindowGiven)
     waitFor([] { return false; }, 200ms);
     const size_t before = coloursIn(window);
     {
-        auto device = platform::mci::openMedia(media("cinepak.avi"), reinterpret_cast<uintptr_t>(window));
+        auto device = platform::mci::openMedia(media(GetParam()), reinterpret_cast<uintptr_t>(window));
         device->setDisplayRect({0, 0, 160, 120});
         device->play();
         waitFor([&] { return device->position() >= 10; }, 3s);
@@ -136,6 +125,20 @@ TEST(PictureInAWindow, IsDrawnIntoTheWindowGiven)
         EXPECT_GT(coloursIn(window), before + 3) << "the test picture's colour bars";
     }
     ::DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Avi, PictureInAWindow, ::testing::Values("cinepak.avi", "raw.avi"),
+                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
+
+// Of an uncompressed picture stored top down the AVI device would play the sound alone.
+TEST(TopDownAvi, IsRefusedSayingWhy)
+{
+    try {
+        platform::mci::openMedia(media("topdown.avi"), std::nullopt);
+        ADD_FAILURE() << "opened";
+    } catch (const platform::Error& e) {
+        EXPECT_STREQ(e.what(), "上から下へ記録された非圧縮の AVI の画像は、このシステムの AVI デバイスでは表示できません");
+    }
 }
 
 // Opened for a window, as the program opens every file for its display panel.

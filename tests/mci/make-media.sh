@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the media the MCI device tests play into DIR: 2 s at 25 fps (50 frames), 160x120,
-# as the kinds the system's own decoders take (uncompressed, MS Video-1 and Cinepak AVI),
+# as the kinds the system's own decoders take (uncompressed stored bottom up, MS Video-1 and
+# Cinepak AVI), an uncompressed AVI stored top down (as ffmpeg writes it unless told),
 # an MPEG-1 .MPG, a video CD's .DAT (352x288 with sound) under a lower- and an upper-case
 # name, a 1 s .MP3, and text files named .avi and .dat. Needs ffmpeg.
 set -euo pipefail
@@ -15,7 +16,8 @@ make() {
     ffmpeg -loglevel error -nostdin -y "$@" "partial-$name"
     mv "partial-$name" "$name"
 }
-make raw.avi -f lavfi -i "$picture" -c:v rawvideo -pix_fmt bgr24 -f avi
+make raw.avi -f lavfi -i "$picture" -c:v rawvideo -pix_fmt bgr24 -flipped_raw_rgb 1 -f avi
+make topdown.avi -f lavfi -i "$picture" -c:v rawvideo -pix_fmt bgr24 -f avi
 make msvideo1.avi -f lavfi -i "$picture" -c:v msvideo1 -pix_fmt rgb555le -f avi
 make cinepak.avi -f lavfi -i "$picture" -c:v cinepak -f avi
 make clip.mpg -f lavfi -i "$picture" -c:v mpeg1video -b:v 500k -f mpeg

@@ -267,8 +267,9 @@ TEST_F(PlaylistTest, AddAppendsTheChosenFileAndSelectsNothing)
     EXPECT_EQ(Form4->ListBox1.items(), (std::vector<std::string>{"/media/a.avi", "/media/b.avi"}));
     EXPECT_EQ(Form4->ListBox1.itemIndex(), 0);
     EXPECT_EQ(sim.fileDialogs().back().fileName, "/media/b.avi");
+    // The same six kinds as the panel's "File" dialog offers.
     EXPECT_EQ(sim.fileDialogs().back().filter,
-              "Movie files(*.AVI *.MPG *.MPEG *.DAT *.MOV *.MP3)|*.AVI;*.MPG;*.MPEG;*.DAT;*.MOV;*.MP3;");
+              "Movie files(*.AVI *.MPG *.MPEG *.DAT *.MOV *.MP3)|*.AVI;*.MPG;*.MPEG;*.DAT;*.MOV;*.MP3");
 }
 
 TEST_F(PlaylistTest, DoubleClickPlaysTheEntryThreeSecondsLaterWithAFreshLayout)

@@ -24,6 +24,23 @@ TEST_F(ProgramTest, TitleDisplayThenControlPanelAtTheBottomOfTheWorkArea)
     EXPECT_FALSE(Form1->Timer1.armed());
 }
 
+TEST_F(ProgramTest, ControlPanelKeepsRoomForItsControlsInsideAWideFrame)
+{
+    struct Case {
+        platform::Margins frame;
+        int width;
+    };
+    for (const Case& c : {Case{{4, 14, 4, 2}, 107}, Case{{5, 20, 5, 5}, 109}, Case{{12, 30, 9, 9}, 120}}) {
+        sim.setToolWindowFrame(c.frame);
+        launch();
+        sim.advance(1000);
+        EXPECT_EQ(Form2->width(), c.width);
+        EXPECT_GE(Form2->clientWidth(), 99);
+        EXPECT_EQ(Form2->left(), 14);
+        app.reset();
+    }
+}
+
 TEST_F(ProgramTest, ControlPanelTopComesFromTheWorkAreaHeightAlone)
 {
     sim.setWorkArea({0, 40, 1024, 768});  // task bar at the top

@@ -148,6 +148,48 @@ TEST_F(LoopsTest, MessageBoxBelongsToTheModalFormItCameFrom)
     EXPECT_TRUE(onTop);
 }
 
+// The video window hides for "File" while it is still the active window: the toolkit's modal
+// windows belong to a window that is shown, and come back when the window manager minimises them.
+TEST_F(LoopsTest, MessageBoxesAndFileDialogsBelongToAShownWindowAndComeBackFromMinimised)
+{
+    platform::Form video(platform::BorderStyle::None, 121, 60, "Kinemo");
+    platform::Form panel(platform::BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20");
+    panel.show();
+    video.show();
+    qt(video)->activateWindow();
+    video.hide();
+    struct Seen {
+        QWidget* owner = nullptr;
+        bool minimised = false;
+        bool restored = false;
+    };
+    const auto minimiseThenClose = [](Seen& seen) {
+        whenUp(50, [&seen] {
+            QWidget* window = QApplication::activeModalWidget();
+            ASSERT_NE(window, nullptr);
+            seen.owner = window->parentWidget();
+            window->setWindowState(Qt::WindowMinimized);
+            seen.minimised = window->isMinimized();
+            const bool restored = QTest::qWaitFor([window] { return !window->isMinimized(); }, 5000);
+            seen.restored = restored && window->isVisible();
+            window->close();
+        });
+    };
+    Seen box;
+    minimiseThenClose(box);
+    platform::showMessage("数値を入力してください");
+    Seen files;
+    minimiseThenClose(files);
+    platform::FileDialog dialog(platform::FileDialogKind::Open);
+    dialog.setFilter("VideoList Files(*.VFL)|*.VFL");
+    EXPECT_FALSE(dialog.execute());
+    for (const Seen* seen : {&box, &files}) {
+        EXPECT_EQ(seen->owner, qt(panel)) << (seen == &box ? "message box" : "file dialog");
+        EXPECT_TRUE(seen->minimised);
+        EXPECT_TRUE(seen->restored) << (seen == &box ? "message box" : "file dialog");
+    }
+}
+
 TEST_F(LoopsTest, MessageBoxesAreModalWithOkAndTimersTickUnderThem)
 {
     platform::Timer timer(10);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The installer under Wine: a silent install puts kinemo.exe, a Start-menu entry and the "Open
-# with" offers for the six media kinds in place, and the uninstaller takes them away again.
-# The zip holds the same program.
+# The installer under Wine: a silent install puts kinemo.exe with its README and licence, a
+# Start-menu entry, the "Open with" offers for the six media kinds and an uninstall entry naming
+# publisher, version and size in place, and the uninstaller takes them away again. The zip holds
+# the same program, README and licence.
 # usage: install.sh SETUP.EXE ZIP
 set -euo pipefail
 setup=$1
@@ -26,7 +27,16 @@ for kind in "${kinds[@]}"; do
     registry 'HKLM\Software\Classes\Applications\kinemo.exe\SupportedTypes' /v "$kind" >/dev/null || fail "not offered for $kind"
     registry "HKLM\\Software\\Classes\\$kind\\OpenWithList\\kinemo.exe" >/dev/null || fail "not in Open with for $kind"
 done
-unzip -p "$zip" Kinemo/kinemo.exe | cmp -s - "$(unix "$folder\\kinemo.exe")" || fail "the zip holds another program"
+for file in kinemo.exe README.txt LICENSE.txt; do
+    [ -f "$(unix "$folder\\$file")" ] || fail "$file not installed"
+    unzip -p "$zip" "Kinemo/$file" | cmp -s - "$(unix "$folder\\$file")" || fail "the zip holds another $file"
+done
+grep -q "Kinemo" "$(unix "$folder\\README.txt")" || fail "README.txt holds no README"
+uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kinemo'
+registry "$uninstall" /v Publisher | grep -qE 'REG_SZ +[^ ]' || fail "no publisher: $(registry "$uninstall")"
+registry "$uninstall" /v DisplayVersion | grep -qE 'REG_SZ +[0-9]+\.[0-9]+' || fail "no version: $(registry "$uninstall")"
+size=$(registry "$uninstall" /v EstimatedSize | grep -oE '0x[0-9a-f]+' || true)
+[ -n "$size" ] && [ $((size)) -gt 100 ] || fail "no size in KiB: $(registry "$uninstall")"
 
 # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
 wine "$(unix "$folder\\uninstall.exe")" /S
@@ -37,4 +47,5 @@ for _ in $(seq 300); do [ -e "$(unix "$folder")" ] || break; sleep 0.1; done
 for kind in "${kinds[@]}"; do
     ! registry "HKLM\\Software\\Classes\\$kind\\OpenWithList\\kinemo.exe" >/dev/null || fail "still offered for $kind"
 done
-echo "installer: program, Start-menu entry, Open with for six kinds; uninstaller removes them"
+! registry "$uninstall" >/dev/null || fail "uninstall entry left behind"
+echo "installer: program, README and licence, Start-menu entry, Open with for six kinds, an uninstall entry of $((size)) KiB; uninstaller removes them"

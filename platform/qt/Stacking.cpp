@@ -1,0 +1,109 @@
+#include "platform/qt/Stacking.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/qt/X11.h"
+
+namespace platform::qt {
+
+namespace {
+
+// How high a window of the program belongs: what the window manager would do with "always on
+// top" and with modal windows owned by another.
+int rankOf(const QWidget* window)
+{
+    if (window == QApplication::activeModalWidget())
+        return 3;
+    if (window->windowType() == Qt::Dialog || window->windowModality() != Qt::NonModal)
+        return 2;
+    return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? 1 : 0;
+}
+
+class FocusStacking : public StackingKeeper, public QAbstractNativeEventFilter {
+public:
+    FocusStacking()
+    {
+        qApp->installNativeEventFilter(this);
+        // Looked at once the window manager has settled what the event reports.
+        check_.setSingleShot(true);
+        check_.setInterval(0);
+        QObject::connect(&check_, &QTimer::timeout, &check_, [this] { restack(); });
+    }
+    ~FocusStacking() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type == "xcb_generic_event_t" && x11::changesStackingOrFocus(message))
+            check_.start();
+        return false;
+    }
+
+private:
+    struct Placed {
+        QWidget* window;
+        int rank;
+    };
+
+    // The program's windows the window manager lists, bottom first.
+    static std::vector<Placed> ours(const std::vector<uintptr_t>& stacking)
+    {
+        std::vector<Placed> placed;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (uintptr_t id : stacking)
+            for (QWidget* window : windows)
+                if (window->isVisible() && window->internalWinId() == id)
+                    placed.push_back({window, rankOf(window)});
+        return placed;
+    }
+
+    // Only while the focus is the program's: another program in front keeps it. Each window that
+    // lies too low is activated, lowest rank first, which is what raises a window there; the
+    // last one, the highest, keeps the focus. A window manager that ignores this is not asked
+    // without end.
+    void restack()
+    {
+        const uintptr_t active = x11::activeWindow();
+        const std::vector<Placed> placed = ours(x11::clientStacking());
+        const bool focusIsOurs =
+            std::any_of(placed.begin(), placed.end(), [active](const Placed& p) { return p.window->internalWinId() == active; });
+        int lowestTooHigh = -1;
+        for (size_t upper = 1; upper < placed.size(); ++upper)
+            for (size_t lower = 0; lower < upper; ++lower)
+                if (placed[lower].rank > placed[upper].rank &&
+                    (lowestTooHigh < 0 || placed[upper].rank < lowestTooHigh))
+                    lowestTooHigh = placed[upper].rank;
+        if (!focusIsOurs || lowestTooHigh < 0) {
+            attempts_ = 0;
+            return;
+        }
+        if (++attempts_ > kAttempts)
+            return;
+        std::vector<Placed> raise;
+        std::copy_if(placed.begin(), placed.end(), std::back_inserter(raise),
+                     [lowestTooHigh](const Placed& p) { return p.rank > lowestTooHigh; });
+        std::stable_sort(raise.begin(), raise.end(), [](const Placed& a, const Placed& b) { return a.rank < b.rank; });
+        for (const Placed& p : raise)
+            p.window->activateWindow();
+    }
+
+    static constexpr int kAttempts = 3;
+    QTimer check_;
+    int attempts_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<StackingKeeper> keepStacking()
+{
+    if (!x11::windowManagerRunning() || x11::windowManagerSupports("_NET_WM_STATE_ABOVE"))
+        return nullptr;
+    return std::make_unique<FocusStacking>();
+}
+
+}  // namespace platform::qt
