@@ -297,7 +297,7 @@ for entry in clip.mpg tone.mp3 msvideo1.avi raw.avi clip.mpg; do
 done
 # The program still answers: the MPG plays its picture again, and Stop hides it.
 pictureMoves || fail "the MPG plays no picture the second time round"
-panel=clip.mpg
+for entry in clip.mpg tone.mp3 msvideo1.avi raw.avi; do isShown "$entry" && panel=$entry; done
 panelClick 11 8
 waitFor 50 isHidden Kinemo || fail "Stop after the playlist left the video window up"
 kill -0 "$player" || fail "the player has ended"
