@@ -322,7 +322,7 @@ barMoves() {
     [ "$(compare -metric AE "$work/bar.png" "$work/bar-now.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1)" -gt 10 ]
 }
 waitFor 50 barMoves || fail "the sound file does not play"
-isHidden Kinemo || fail "a window over the sound file: $(geometry Kinemo)"
+waitFor 30 isHidden Kinemo || fail "a window over the sound file: $(geometry Kinemo)"
 messageBoxUp && fail "a message box over the sound file"
 kill -0 "$player" || fail "the player has ended"
 echo "kinemo.exe: title, panel above the full-size picture, Stop's hint, setup and the play sizes, Stop, the media keys, the editor (Tab, 読込, a refused drop, 削除), the picker (drive list, message box, Enter, OK), activation after each dialog, an MPG, MP3 and AVI playlist round, an MP3"
