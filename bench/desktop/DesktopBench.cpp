@@ -351,9 +351,10 @@ const char* nameOf(Player p)
 // OpenGL on the software rasterizer, which costs them several times more.
 const std::vector<std::string> kMpv = {"mpv", "--no-config", "--load-scripts=no", "--osc=no",
                                        "--ytdl=no", "--terminal=no", "--ao=null", "--vo=x11"};
-// Kinemo's settings of the engine (platform/mpv): scalers, decoding and reading.
+// Kinemo's settings of the engine (platform/mpv): the scaler of its software output, decoding
+// and reading.
 const std::vector<std::string> kKinemoSettings = {
-    "--zimg-scaler=bilinear", "--zimg-threads=1", "--sws-scaler=fast-bilinear", "--cache=no",
+    "--sws-scaler=fast-bilinear", "--sws-allow-zimg=no", "--sws-fast=yes", "--cache=no",
     "--demuxer-max-bytes=16MiB", "--demuxer-max-back-bytes=0", "--vd-lavc-threads=2",
     "--hr-seek=yes", "--gapless-audio=no", "--audio-display=no", "--demuxer=lavf"};
 const std::vector<std::string> kVlc = {"vlc", "--no-qt-privacy-ask", "--aout=adummy", "--vout=xcb_x11",

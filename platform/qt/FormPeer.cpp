@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMimeData>
+#include <QScreen>
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
@@ -44,11 +45,23 @@ Qt::WindowFlags flagsFor(BorderStyle style, bool alwaysOnTop)
     return flags;
 }
 
+bool underMutter()
+{
+    const std::string name = x11::windowManagerName();
+    return name == "Mutter" || name == "GNOME Shell";
+}
+
 // mutter draws no frame around a tool bar: no caption, nothing to move it by.
 bool framesToolBars()
 {
-    const std::string name = x11::windowManagerName();
-    return name != "Mutter" && name != "GNOME Shell";
+    return !underMutter();
+}
+
+// mutter and kwin keep a window that covers the whole work area where it is when the program
+// moves it, and let only the user move it.
+bool refusesMovesOfScreenSizedWindows()
+{
+    return underMutter() || x11::windowManagerName() == "KWin";
 }
 
 // What Qt's flags do not say to an X11 window manager: no frame at all for a borderless window,
@@ -129,8 +142,25 @@ public:
         }
         if (pos() == p)
             return;
+        if (handMoveToWindowManager())
+            return;
         pending_.push_back(p);
         move(p);
+    }
+
+private:
+    // Where the window manager would keep the window where it is, a drag with the mouse is
+    // handed to it, and it moves the window with the pointer.
+    bool handMoveToWindowManager()
+    {
+        const QScreen* on = screen();
+        if (QGuiApplication::mouseButtons() == Qt::NoButton || !on || !x11::available() ||
+            !frameGeometry().contains(on->availableGeometry()) || !refusesMovesOfScreenSizedWindows())
+            return false;
+        if (!windowHandle()->startSystemMove())
+            return false;
+        setProperty(kMovedByWindowManager, true);
+        return true;
     }
 
 protected:

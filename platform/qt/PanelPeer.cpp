@@ -17,8 +17,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         if (auto button = layerButton(event->button())) {
-            const QPoint at = event->position().toPoint();
-            panel_.userMouseDown(*button, at.x(), at.y());
+            pressedAt_ = event->position().toPoint();
+            panel_.userMouseDown(*button, pressedAt_.x(), pressedAt_.y());
         }
     }
 
@@ -31,7 +31,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (auto button = layerButton(event->button())) {
-            const QPoint at = event->position().toPoint();
+            // Qt makes up the release that ends a move by the window manager, at no real place;
+            // the window moved with the pointer, which is where it was pressed.
+            QWidget* form = window();
+            const bool movedByWindowManager = form->property(kMovedByWindowManager).toBool();
+            form->setProperty(kMovedByWindowManager, false);
+            const QPoint at = movedByWindowManager ? pressedAt_ : event->position().toPoint();
             panel_.userMouseUp(*button, at.x(), at.y());
         }
     }
@@ -52,6 +57,7 @@ private:
     }
 
     platform::Panel& panel_;
+    QPoint pressedAt_;
 };
 
 class PanelPeer : public Peer {

@@ -45,6 +45,8 @@ constexpr Property kInitialProperties[] = {
 
 // Marks a Qt widget that its window keeps from assistive tools (FormPeer.cpp).
 inline constexpr char kHiddenFromAssistiveTools[] = "kinemoHiddenFromAssistiveTools";
+// Set on a window while the window manager moves it for a drag that began in it.
+inline constexpr char kMovedByWindowManager[] = "kinemoMovedByWindowManager";
 
 class Peer : public WidgetPeer {
 public:

@@ -4,7 +4,7 @@
 # (setup, playlist editor, folder picker, both file dialogs, a message box) and the window
 # manager must still be running after each; the dialogs are modal and above, minimised windows
 # come back, the panel stays above the full-size picture and answers clicks, and the picture is
-# dragged at original size.
+# dragged at full size (on X11) and at original size.
 # usage: gnome-kde.sh gnome-x11|gnome-wayland|kde-x11|kde-wayland KINEMO MEDIA_FOLDER
 set -euo pipefail
 desktop=$1
@@ -224,26 +224,27 @@ comes_back "$panel" "the control panel"
 above "$panel" "$video" || fail "$desktop: panel below the video window after minimise: $(stacking | tr '\n' ' ')"
 
 # At full size the window covers the work area: mutter and kwin keep such a window where it is
-# when the program moves it, and let only the user move it (Super and drag). Once moved so, it
-# no longer covers the screen, and the picture's own drag goes on from there. On Wayland the
-# compositor's bindings take no input sent through XWayland.
+# when the program moves it, so the picture's drag is handed to them as the user's own move. On
+# Wayland the compositor moves a window with its own pointer, which input sent through XWayland
+# does not move: there the drag at full size is left untested.
 drag_picture() {
     xdotool mousemove "$1" "$2" mousedown 1 sleep 0.2 mousemove $(($1 + 5)) $(($2 + 5)) sleep 0.2 \
         mousemove $(($1 + 10)) $(($2 + 10)) sleep 0.2 mouseup 1
 }
-drag_picture 600 400
-sleep 0.5
-echo "  $desktop: the picture's drag at full size leaves the window at $(geometry "$video")"
 if [ -z "$wayland" ]; then
-    # Far enough that mutter's resistance at the screen's edges lets go.
-    xdotool mousemove 500 300 keydown super mousedown 1 sleep 0.2 mousemove 540 330 sleep 0.2 \
-        mousemove 580 360 sleep 0.2 mouseup 1 keyup super
-    wait_until 30 geometry_is "$video" "${area_w}x${area_h}+$((area_x + 80))+$((area_y + 60))" ||
-        fail "$desktop: Super and drag did not move the full-size window: $(geometry "$video")"
     drag_picture 600 400
-    wait_until 30 geometry_is "$video" "${area_w}x${area_h}+$((area_x + 90))+$((area_y + 70))" ||
-        fail "$desktop: drag after the window manager's move: $(geometry "$video")"
+    wait_until 30 geometry_is "$video" "${area_w}x${area_h}+$((area_x + 10))+$((area_y + 10))" ||
+        fail "$desktop: drag at full size: $(geometry "$video"), 10 right and 10 down wanted"
+    # A press with no move is a click, and leaves the window where it is.
+    xdotool mousemove 500 300 click 1
+    sleep 0.5
+    geometry_is "$video" "${area_w}x${area_h}+$((area_x + 10))+$((area_y + 10))" ||
+        fail "$desktop: a click on the picture after the drag moved it: $(geometry "$video")"
+    drag_picture 600 400
+    wait_until 30 geometry_is "$video" "${area_w}x${area_h}+$((area_x + 20))+$((area_y + 20))" ||
+        fail "$desktop: second drag at full size: $(geometry "$video"), 20 right and 20 down wanted"
     alive_after "the drags at full size"
+    wait_until 30 above "$panel" "$video" || fail "$desktop: panel below the video window after the drags"
 fi
 
 # Set: the setup dialog, transient for the panel, which is transient for the video window.
@@ -329,4 +330,4 @@ wait_until 30 geometry_is "$video" "${vw}x${vh}+$((vx + 40))+$((vy + 30))" ||
 alive_after "the drag"
 
 kill -0 "$kinemo_pid" || fail "$desktop: the player has ended"
-echo "$desktop: the window manager outlives every dialog; dialogs modal and above; minimised windows come back; panel above the full-size picture and clickable; drag at original size"
+echo "$desktop: the window manager outlives every dialog; dialogs modal and above; minimised windows come back; panel above the full-size picture and clickable; drags at full size (on X11) and at original size"
