@@ -3,8 +3,9 @@
 #
 #     bench/run.sh [BUILD_DIR]        BUILD_DIR defaults to build-bench in the repo
 #
-# Each benchmark prints its figures with their goals, and MISSED where one is missed. The
-# whole-program benchmark (desktop) runs the real kinemo against mpv and VLC, installed here
+# Each benchmark prints its figures with their goals, and MISSED where one is missed. The media
+# controls' benchmark (mpris-flood) floods the program's MPRIS interface on a session bus of its
+# own. The whole-program benchmark (desktop) runs the real kinemo against mpv and VLC, installed here
 # from Debian, on a virtual 1024x768 display; KINEMO_BENCH_ROUNDS sets its rounds (default 5).
 # KINEMO_BUILD_JOBS caps the build's parallel jobs on a shared machine (default: every core).
 # Add a benchmark as one more "run NAME COMMAND..." line at the end.
@@ -72,3 +73,4 @@ run playlist-file "$build/bench/playlist/bench_playlist"
 run program "$build/bench/program/bench_program"
 run list-box with_display "$build/bench/qt/bench_qt"
 run idle with_display "$build/bench/idle/bench_idle"
+run mpris-flood with_display dbus-run-session -- /usr/bin/python3 "$repo/bench/mpris/flood.py" "$build/kinemo" "$media"

@@ -24,12 +24,20 @@ add_executable(kinemo WIN32 src/KinemoWindows.cpp)
 target_link_libraries(kinemo PRIVATE kinemo_app kinemo_platform kinemo_win32 kinemo_mci kinemo_mf kinemo_windows_resources_object shell32)
 target_link_options(kinemo PRIVATE -municode)
 
-# The zip and the installer: cmake --build build-windows --target windows_packages
+# The zip and the installer: the windows_packages target
 find_program(KINEMO_MAKENSIS makensis)
 find_program(KINEMO_ZIP zip)
 set(windows_packages ${CMAKE_BINARY_DIR}/packages)
-set(windows_zip ${windows_packages}/kinemo-${PROJECT_VERSION}-windows-x86_64.zip)
-set(windows_installer ${windows_packages}/kinemo-${PROJECT_VERSION}-windows-x86_64-setup.exe)
+# x86_64 for 64-bit Windows, x86 for 32-bit, as the packages are named.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    set(windows_architecture x86_64)
+    set(windows_program_files "C:\\Program Files\\Kinemo")
+else()
+    set(windows_architecture x86)
+    set(windows_program_files "C:\\Program Files (x86)\\Kinemo")
+endif()
+set(windows_zip ${windows_packages}/kinemo-${PROJECT_VERSION}-windows-${windows_architecture}.zip)
+set(windows_installer ${windows_packages}/kinemo-${PROJECT_VERSION}-windows-${windows_architecture}-setup.exe)
 # Beside the program: the README and the licence terms, as Windows' text files (CR LF).
 configure_file(${PROJECT_SOURCE_DIR}/resources/package/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
 set(windows_documents)
@@ -51,7 +59,7 @@ add_custom_command(
     COMMAND ${CMAKE_STRIP} -o ${windows_packages}/Kinemo/kinemo.exe $<TARGET_FILE:kinemo>
     COMMAND ${CMAKE_COMMAND} -E copy ${windows_documents} ${windows_packages}/Kinemo
     COMMAND ${CMAKE_COMMAND} -E chdir ${windows_packages} ${KINEMO_ZIP} -q -r ${windows_zip} Kinemo
-    COMMAND ${KINEMO_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} "-DPUBLISHER=${KINEMO_PUBLISHER}"
+    COMMAND ${KINEMO_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} "-DPUBLISHER=${KINEMO_PUBLISHER}" -DARCH=${windows_architecture}
             -DFOLDER=${windows_packages}/Kinemo -DOUTFILE=${windows_installer} ${PROJECT_SOURCE_DIR}/resources/kinemo.nsi
     DEPENDS kinemo ${windows_documents} ${PROJECT_SOURCE_DIR}/resources/kinemo.nsi
     VERBATIM)

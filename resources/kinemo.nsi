@@ -1,14 +1,22 @@
 ; The Kinemo installer: the program, a Start-menu entry, "Open with" for the six media kinds,
-; and an uninstaller. makensis -DVERSION=... -DPUBLISHER=... -DFOLDER=FOLDER -DOUTFILE=setup.exe kinemo.nsi
-; takes kinemo.exe, README.txt and LICENSE.txt from FOLDER.
-; 64-bit, like the program: a 64-bit Windows (and a Wine without 32-bit parts) runs it.
-Target amd64-unicode
+; and an uninstaller. makensis -DVERSION=... -DPUBLISHER=... -DARCH=x86_64|x86 -DFOLDER=FOLDER
+; -DOUTFILE=setup.exe kinemo.nsi takes kinemo.exe, README.txt and LICENSE.txt from FOLDER.
+; Of the program's processor, like the program: the 64-bit one runs where no 32-bit parts are.
+!if ${ARCH} == "x86_64"
+    Target amd64-unicode
+    !define PROGRAM_FILES "$PROGRAMFILES64"
+    !define REGISTRY_VIEW 64
+!else
+    Target x86-unicode
+    !define PROGRAM_FILES "$PROGRAMFILES32"
+    !define REGISTRY_VIEW 32
+!endif
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 
 Name "Kinemo ${VERSION}"
 OutFile "${OUTFILE}"
-InstallDir "$PROGRAMFILES64\Kinemo"
+InstallDir "${PROGRAM_FILES}\Kinemo"
 InstallDirRegKey HKLM "Software\Kinemo" "InstallDir"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
@@ -32,11 +40,11 @@ SetCompressor /SOLID lzma
 !macroend
 
 Function .onInit
-    SetRegView 64
+    SetRegView ${REGISTRY_VIEW}
 FunctionEnd
 
 Function un.onInit
-    SetRegView 64
+    SetRegView ${REGISTRY_VIEW}
 FunctionEnd
 
 Section "Kinemo"

@@ -56,6 +56,11 @@ make vcd.dat -f lavfi -i "$picture" -f lavfi -i "$tone" -target pal-vcd -f vcd
 make h264.mov -f lavfi -i "$picture" -f lavfi -i "$tone" \
     -c:v libx264 -preset veryfast -g 50 -pix_fmt yuv420p -c:a aac -b:a 128k -f mov
 make sound.mp3 -f lavfi -i "$tone" -c:a libmp3lame -b:a 128k -f mp3
+# Sound with the tags a music file has: title, artist, album and a front cover picture.
+make cover.jpg -f lavfi -i "color=c=orange:size=64x64:duration=1" -frames:v 1 -c:v mjpeg -f mjpeg
+make tagged.mp3 -f lavfi -i "$tone" -i cover.jpg -map 0:a -map 1:v -c:a libmp3lame -b:a 128k -c:v copy \
+    -id3v2_version 3 -metadata title="夜の曲" -metadata artist="キネモ楽団" -metadata album="試験盤" \
+    -metadata:s:v comment="Cover (front)" -disposition:v attached_pic -f mp3
 
 # Half of an AVI: its headers are whole, so it opens and plays the frames it has.
 if [ ! -e truncated-half.avi ]; then

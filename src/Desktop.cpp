@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DirListBox.h"
@@ -115,6 +116,18 @@ void runCommand(MediaCommand command)
     }
 }
 
+// Whether "<<" (-1) or ">>" (+1) would play another entry now. They move from an open file
+// only, and an index outside the list goes to its first entry.
+bool movesToAnotherEntry(int step)
+{
+    const int count = Form4->ListBox1.count();
+    if (count == 0 || !Form1->MediaPlayer1.isOpen())
+        return false;
+    const int from = Form2->PlayIndex;
+    const int to = from + step;
+    return (to >= 0 && to < count ? to : 0) != from;
+}
+
 // The position bar moves as its thumb does when dragged there.
 void moveBarTo(int64_t frame)
 {
@@ -122,18 +135,26 @@ void moveBarTo(int64_t frame)
     bar.userThumb(static_cast<int32_t>(std::clamp<int64_t>(frame, bar.min(), bar.max())));
 }
 
+// What a screen reader says of each of the panel's controls: a name, then what it does (the
+// hints drawn on screen are English).
 void nameControls()
 {
-    Form2->Button2.setAccessibleName("再生");
-    Form2->Button8.setAccessibleName("一時停止");
-    Form2->Button3.setAccessibleName("停止");
-    Form2->Button9.setAccessibleName("設定");
-    Form2->Button1.setAccessibleName("終了");
-    Form2->Button4.setAccessibleName("前へ");
-    Form2->Button5.setAccessibleName("次へ");
-    Form2->Button6.setAccessibleName("ファイル");
-    Form2->Button7.setAccessibleName("再生リスト");
-    Form2->TrackBar1.setAccessibleName("再生位置");
+    const std::tuple<platform::Widget&, const char*, const char*> controls[] = {
+        {Form2->Button2, "再生", "ファイルを再生します"},
+        {Form2->Button8, "一時停止", "再生をその位置で止めます"},
+        {Form2->Button3, "停止", "再生を止めて映像を閉じます"},
+        {Form2->Button9, "設定", "シークの間隔、再生の大きさ、繰り返す範囲を設定します"},
+        {Form2->Button1, "終了", "キネモを終了します"},
+        {Form2->Button4, "前へ", "再生リストの前のファイルを再生します"},
+        {Form2->Button5, "次へ", "再生リストの次のファイルを再生します"},
+        {Form2->Button6, "ファイル", "再生するファイルを選びます"},
+        {Form2->Button7, "再生リスト", "再生リストを作ります"},
+        {Form2->TrackBar1, "再生位置", "再生の進み具合を示し、動かすとその位置へ移ります"},
+    };
+    for (const auto& [control, name, description] : controls) {
+        control.setAccessibleName(name);
+        control.setAccessibleDescription(description);
+    }
     Form2->Edit1.setHiddenFromAssistiveTools(true);
 }
 
@@ -152,5 +173,8 @@ void connectDesktop(platform::Application& app)
         .seekBy = [](int32_t frames) { moveBarTo(int64_t{Form2->TrackBar1.position()} + frames); },
         .seekTo = [](int32_t frame) { moveBarTo(frame); },
         .open = [](const std::string& path) { playDropped({path}); },
+        .moves = [](MediaCommand command) { return movesToAnotherEntry(command == MediaCommand::Next ? 1 : -1); },
+        // The bar's place: what the user sees, and where a relative seek starts from.
+        .position = [] { return Form2->TrackBar1.position(); },
     });
 }

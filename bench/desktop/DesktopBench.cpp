@@ -305,7 +305,8 @@ void sendTo(const std::string& target, const std::string& text)
             return;
         }
         close(fd);
-        if (tries > 400)
+        // A player starting on a busy machine may take many seconds to listen.
+        if (tries > 2400)
             throw std::runtime_error("no command socket at " + target);
         std::this_thread::sleep_for(25ms);
     }

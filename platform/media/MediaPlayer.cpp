@@ -1,6 +1,7 @@
 #include "platform/media/MediaPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
@@ -22,10 +23,28 @@ MediaDevice& MediaPlayer::device()
     return *device_;
 }
 
+void MediaPlayer::setFileName(const std::string& f)
+{
+    if (f != fileName_)
+        tags_ = {};
+    fileName_ = f;
+}
+
+void MediaPlayer::setVolume(double volume)
+{
+    if (std::isnan(volume))
+        return;
+    volume_ = std::clamp(volume, 0.0, 1.0);
+    if (device_)
+        device_->setVolume(volume_);
+}
+
 void MediaPlayer::open()
 {
     close();
     device_ = Application::instance().backend().openMedia(fileName_, display_);
+    device_->setVolume(volume_);
+    tags_ = device_->tags();
     const auto size = device_->naturalSize();
     displayRect_ = size ? Rect{0, 0, size->width, size->height} : Rect{};
 }

@@ -15,6 +15,16 @@ inline const char* const kNotOpenText = "MCI デバイスがありません";
 
 class Panel;
 
+// What a file says of itself; empty where it says nothing.
+struct MediaTags {
+    std::string title;
+    std::string artist;
+    std::string album;
+    std::string coverType;                     // the cover picture's MIME type, e.g. image/jpeg
+    std::shared_ptr<const std::string> cover;  // its bytes as stored in the file; null: none
+    bool operator==(const MediaTags&) const = default;
+};
+
 // One opened medium, made by the backend. Positions and lengths are in the device's time
 // format: frames for media with a picture, milliseconds for sound only.
 class MediaDevice {
@@ -29,6 +39,10 @@ public:
     virtual double unitsPerSecond() = 0;     // of the time format: frames or 1000
     virtual std::optional<Size> naturalSize() = 0;  // nullopt: no picture
     virtual void setDisplayRect(const Rect& rect) = 0;  // left, top, width, height in the panel
+    // Read once at the open; a device that can't read them says nothing.
+    virtual MediaTags tags() { return {}; }
+    // 1 plays the sound as recorded, 0 silences it; a device without the control ignores it.
+    virtual void setVolume(double) {}
 };
 
 // Makes a device for path drawing into the native window windowId (none: no picture shown).
@@ -46,7 +60,12 @@ public:
     MediaPlayer& operator=(const MediaPlayer&) = delete;
 
     const std::string& fileName() const { return fileName_; }
-    void setFileName(const std::string& f) { fileName_ = f; }
+    void setFileName(const std::string& f);
+    // The tags of the file last opened under the current name; empty before that.
+    const MediaTags& tags() const { return tags_; }
+    // The sound's level, kept from file to file: 0 to 1.
+    double volume() const { return volume_; }
+    void setVolume(double volume);
 
     bool isOpen() const { return device_ != nullptr; }
     void open();   // closes any open device first; raises Error when the file can't be opened
@@ -72,6 +91,8 @@ private:
     Panel& display_;
     std::string fileName_;
     std::unique_ptr<MediaDevice> device_;
+    MediaTags tags_;
+    double volume_ = 1.0;
     Rect displayRect_;
     uint64_t jumps_ = 0;
 };

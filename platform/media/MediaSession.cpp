@@ -11,6 +11,8 @@ namespace platform {
 namespace {
 
 constexpr int kWatchMs = 1000;
+// Posted requests run one a millisecond at most, each from a turn of the loop of its own.
+constexpr int kRequestMs = 1;
 
 Backend& backend()
 {
@@ -23,6 +25,7 @@ MediaSession::MediaSession(MediaPlayer& player, MediaSessionActions actions)
     : player_(player), actions_(std::move(actions)), peer_(backend().createMediaSession(*this))
 {
     watch_.onTimer = [this] { refresh(); };
+    requests_.onTimer = [this] { runNextRequest(); };
     state_ = read();
     jumps_ = player_.jumps();
     if (peer_)
@@ -39,14 +42,25 @@ MediaSessionState MediaSession::read()
 {
     MediaSessionState next;
     next.path = player_.fileName();
-    next.title = fileNamePart(next.path);
+    next.tags = player_.tags();
+    next.title = next.tags.title.empty() ? fileNamePart(next.path) : next.tags.title;
     next.track = state_.track + (next.path != state_.path ? 1 : 0);
-    if (player_.isOpen()) {
+    next.volume = player_.volume();
+    const bool open = player_.isOpen();
+    if (open) {
         next.status = player_.playing() ? PlaybackStatus::Playing : PlaybackStatus::Paused;
         next.picture = player_.hasPicture();
         const int32_t length = player_.trackLength(0);
         if (length >= 0)
             next.lengthMicroseconds = std::llround(length * 1e6 / player_.unitsPerSecond());
+    }
+    next.canControl = !Application::instance().modalShown();
+    if (next.canControl) {
+        next.canPlay = !next.path.empty();
+        next.canPause = open;
+        next.canSeek = open;
+        next.canGoNext = actions_.moves && actions_.moves(MediaCommand::Next);
+        next.canGoPrevious = actions_.moves && actions_.moves(MediaCommand::Previous);
     }
     return next;
 }
@@ -76,7 +90,8 @@ int64_t MediaSession::positionMicroseconds()
 {
     if (!player_.isOpen())
         return 0;
-    return std::llround(player_.position() * 1e6 / player_.unitsPerSecond());
+    const int32_t units = actions_.position ? actions_.position() : player_.position();
+    return std::llround(units * 1e6 / player_.unitsPerSecond());
 }
 
 int32_t MediaSession::framesOf(int64_t microseconds)
@@ -116,6 +131,93 @@ void MediaSession::userOpen(const std::string& path)
 {
     if (actions_.open)
         run([this, path] { actions_.open(path); });
+}
+
+void MediaSession::userSetVolume(double volume)
+{
+    run([this, volume] { player_.setVolume(volume); });
+}
+
+bool MediaSession::post(MediaRequest request)
+{
+    if (Application::instance().modalShown())
+        return true;  // ignored, as the windows ignore input under a modal window
+    if (merge(request))
+        return true;
+    if (pending_.size() >= kMaxPending)
+        return false;
+    pending_.push_back(std::move(request));
+    requests_.setInterval(kRequestMs);
+    return true;
+}
+
+// Folds request into the last one waiting where running both does what running one does.
+bool MediaSession::merge(const MediaRequest& request)
+{
+    using Kind = MediaRequest::Kind;
+    if (pending_.empty())
+        return false;
+    MediaRequest& last = pending_.back();
+    const bool seeks = last.kind == Kind::SeekBy || last.kind == Kind::SeekTo;
+    switch (request.kind) {
+    case Kind::SeekBy:
+        if (!seeks)
+            return false;
+        // Saturating: a flood of huge offsets ends at one end of the file, as each would.
+        if (__builtin_add_overflow(last.microseconds, request.microseconds, &last.microseconds))
+            last.microseconds = request.microseconds > 0 ? INT64_MAX : INT64_MIN;
+        return true;
+    case Kind::SeekTo:
+        if (!seeks)
+            return false;
+        last = request;
+        return true;
+    case Kind::Volume:
+    case Kind::Open:
+        if (last.kind != request.kind)
+            return false;
+        last = request;
+        return true;
+    case Kind::Command:
+        if (last.kind != Kind::Command || last.command != request.command)
+            return false;
+        if (request.command == MediaCommand::PlayPause) {
+            pending_.pop_back();
+            return true;
+        }
+        return request.command == MediaCommand::Play || request.command == MediaCommand::Pause ||
+               request.command == MediaCommand::Stop;
+    }
+    return false;
+}
+
+void MediaSession::runNextRequest()
+{
+    if (pending_.empty()) {
+        requests_.setInterval(0);
+        return;
+    }
+    const MediaRequest request = std::move(pending_.front());
+    pending_.pop_front();
+    if (pending_.empty())
+        requests_.setInterval(0);
+    switch (request.kind) {
+    case MediaRequest::Kind::Command:
+        userCommand(request.command);
+        break;
+    case MediaRequest::Kind::SeekBy:
+        userSeekBy(request.microseconds);
+        break;
+    case MediaRequest::Kind::SeekTo:
+        userSeekTo(request.microseconds);
+        break;
+    case MediaRequest::Kind::Open:
+        userOpen(request.path);
+        break;
+    case MediaRequest::Kind::Volume:
+        userSetVolume(request.volume);
+        break;
+    }
 }
 
 }  // namespace platform

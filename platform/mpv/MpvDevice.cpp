@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/system/Error.h"
+#include "platform/mpv/CoverArt.h"
 #include "platform/mpv/MpvLibrary.h"
 #include "platform/mpv/SoftwarePresenter.h"
 #include "platform/mpv/VideoOutput.h"
@@ -299,6 +300,8 @@ public:
     double unitsPerSecond() override { return unitsPerSecond_; }
     std::optional<Size> naturalSize() override { return naturalSize_; }
     void setDisplayRect(const Rect&) override;
+    MediaTags tags() override { return tags_; }
+    void setVolume(double volume) override;
 
 private:
     void awaitLoading(const std::string& path, mpv_event_id wanted);
@@ -306,6 +309,7 @@ private:
     bool command(std::initializer_list<const char*> args);
     std::optional<double> doubleProperty(const char* name);
     std::optional<int64_t> intProperty(const char* name);
+    std::string stringProperty(const char* name);
     void setPause(bool pause);
 
     Lease lease_;
@@ -316,6 +320,7 @@ private:
     double unitsPerSecond_ = 1000;  // frames per second, or 1000 for milliseconds
     int32_t length_ = 0;
     std::optional<Size> naturalSize_;
+    MediaTags tags_;
     std::optional<int32_t> pausedSeekTarget_;
     int32_t playedFrom_ = 0;
     bool playing_ = false;  // since play(); mpv may since have paused itself at the end
@@ -370,10 +375,14 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
         length_ = static_cast<int32_t>(std::llround(doubleProperty("duration").value_or(0) * 1000));
     }
     if (audioOutput.empty() && foundAudioOutput().empty())
-        if (char* found = library().getPropertyString(mpv_, "current-ao")) {
-            foundAudioOutput() = found;
-            library().free(found);
-        }
+        foundAudioOutput() = stringProperty("current-ao");
+    // mpv looks the tags up by name whatever their case in the file.
+    tags_.title = stringProperty("metadata/by-key/title");
+    tags_.artist = stringProperty("metadata/by-key/artist");
+    tags_.album = stringProperty("metadata/by-key/album");
+    CoverArt cover = coverArtOf(path);
+    tags_.coverType = std::move(cover.type);
+    tags_.cover = std::move(cover.bytes);
 }
 
 // A file mpv can't play ends with an error instead of the wanted event.
@@ -414,6 +423,22 @@ std::optional<int64_t> MpvDevice::intProperty(const char* name)
     if (library().getProperty(mpv_, name, MPV_FORMAT_INT64, &value) < 0)
         return std::nullopt;
     return value;
+}
+
+std::string MpvDevice::stringProperty(const char* name)
+{
+    std::string text;
+    if (char* value = library().getPropertyString(mpv_, name)) {
+        text = value;
+        library().free(value);
+    }
+    return text;
+}
+
+void MpvDevice::setVolume(double volume)
+{
+    double percent = volume * 100;
+    library().setProperty(mpv_, "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
 void MpvDevice::setPause(bool pause)

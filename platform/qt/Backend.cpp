@@ -121,12 +121,14 @@ bool waylandAnswers()
 
 // Said at start rather than as a failure of every file later: stderr, and a message box where a
 // Wayland compositor can show one.
+// In Japanese and in English, as the usage is.
 [[noreturn]] void reportNoDisplay(int& argc, char** argv)
 {
     static const char text[] =
-        "X ディスプレイに接続できません。Kinemo は X11 の上で動きます（Wayland では XWayland を使います）。";
+        "X ディスプレイに接続できません。Kinemo は X11 の上で動きます（Wayland では XWayland を使います）。\n"
+        "Cannot connect to an X display. Kinemo runs on X11 (on Wayland, through XWayland).";
     const char* display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "kinemo: %s (DISPLAY=%s)\n", text, display ? display : "");
+    std::fprintf(stderr, "kinemo: %s\n(DISPLAY=%s)\n", text, display ? display : "");
     if (waylandAnswers()) {
         qputenv("QT_QPA_PLATFORM", "wayland");
         QApplication app(argc, argv);

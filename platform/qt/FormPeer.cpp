@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/FileUri.h"
 #include "platform/qt/X11.h"
 #include "platform/ui/Application.h"
 
@@ -243,8 +244,8 @@ private:
         std::vector<std::string> paths;
         if (data)
             for (const QUrl& url : data->urls())
-                if (url.isLocalFile())
-                    paths.push_back(url.toLocalFile().toStdString());
+                if (const auto path = localFilePath(url))
+                    paths.push_back(*path);
         return paths;
     }
 

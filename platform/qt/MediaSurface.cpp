@@ -77,6 +77,8 @@ public:
     bool playing() override { return device_->playing(); }
     double unitsPerSecond() override { return device_->unitsPerSecond(); }
     std::optional<Size> naturalSize() override { return device_->naturalSize(); }
+    MediaTags tags() override { return device_->tags(); }
+    void setVolume(double volume) override { device_->setVolume(volume); }
 
     void setDisplayRect(const Rect& rect) override
     {

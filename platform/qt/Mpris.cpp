@@ -8,8 +8,15 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QVariantMap>
+
+#include <memory>
+
+#include "platform/qt/FileUri.h"
 
 namespace platform::qt {
 
@@ -49,7 +56,7 @@ const char kIntrospection[] = R"(
     <property name="PlaybackStatus" type="s" access="read"/>
     <property name="Rate" type="d" access="read"/>
     <property name="Metadata" type="a{sv}" access="read"/>
-    <property name="Volume" type="d" access="read"/>
+    <property name="Volume" type="d" access="readwrite"/>
     <property name="Position" type="x" access="read"/>
     <property name="MinimumRate" type="d" access="read"/>
     <property name="MaximumRate" type="d" access="read"/>
@@ -82,17 +89,80 @@ QDBusObjectPath trackId(const MediaSessionState& state)
     return QDBusObjectPath(QStringLiteral("/org/kinemo/track/%1").arg(state.track));
 }
 
-QVariantMap metadata(const MediaSessionState& state)
+// The cover picture, where the desktop can read it and no one else: a file of the user's own,
+// made with a name no one can choose for it, in the runtime folder (private to the user), removed
+// when the file changes or the program ends.
+class CoverFile {
+public:
+    // The address of cover's picture; empty when there is none or it can't be written.
+    QString addressOf(const MediaTags& tags)
+    {
+        if (tags.cover == bytes_)
+            return address_;
+        bytes_ = tags.cover;
+        address_.clear();
+        file_.reset();
+        if (!bytes_)
+            return address_;
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (folder.isEmpty())
+            return address_;
+        file_ = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/kinemo-cover-XXXXXX") + extension(tags));
+        if (!file_->open() || file_->write(bytes_->data(), qint64(bytes_->size())) != qint64(bytes_->size()) ||
+            !file_->flush()) {
+            file_.reset();
+            return address_;
+        }
+        address_ = fileUri(QFile::encodeName(file_->fileName()).toStdString());
+        return address_;
+    }
+
+private:
+    static QString extension(const MediaTags& tags)
+    {
+        const std::string& type = tags.coverType;
+        const auto slash = type.find('/');
+        return slash == std::string::npos ? QString() : QStringLiteral(".") + QString::fromStdString(type.substr(slash + 1));
+    }
+
+    std::shared_ptr<const std::string> bytes_;
+    std::unique_ptr<QTemporaryFile> file_;
+    QString address_;
+};
+
+QVariantMap metadata(const MediaSessionState& state, CoverFile& cover)
 {
     QVariantMap map{{QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId(state))}};
     if (state.path.empty())
         return map;
     map.insert(QStringLiteral("xesam:title"), QString::fromStdString(state.title));
-    map.insert(QStringLiteral("xesam:url"),
-               QUrl::fromLocalFile(QString::fromStdString(state.path)).toString(QUrl::FullyEncoded));
+    map.insert(QStringLiteral("xesam:url"), fileUri(state.path));
+    if (!state.tags.artist.empty())
+        map.insert(QStringLiteral("xesam:artist"), QStringList{QString::fromStdString(state.tags.artist)});
+    if (!state.tags.album.empty())
+        map.insert(QStringLiteral("xesam:album"), QString::fromStdString(state.tags.album));
+    const QString art = cover.addressOf(state.tags);
+    if (!art.isEmpty())
+        map.insert(QStringLiteral("mpris:artUrl"), art);
     if (state.lengthMicroseconds)
         map.insert(QStringLiteral("mpris:length"), QVariant::fromValue(qlonglong{*state.lengthMicroseconds}));
     return map;
+}
+
+// The player's properties that follow its state.
+QVariantMap playerProperties(const MediaSessionState& state, CoverFile& cover)
+{
+    return {
+        {QStringLiteral("PlaybackStatus"), statusText(state.status)},
+        {QStringLiteral("Metadata"), metadata(state, cover)},
+        {QStringLiteral("Volume"), state.volume},
+        {QStringLiteral("CanGoNext"), state.canGoNext},
+        {QStringLiteral("CanGoPrevious"), state.canGoPrevious},
+        {QStringLiteral("CanPlay"), state.canPlay},
+        {QStringLiteral("CanPause"), state.canPause},
+        {QStringLiteral("CanSeek"), state.canSeek},
+        {QStringLiteral("CanControl"), state.canControl},
+    };
 }
 
 // The two MPRIS interfaces on one object, answered by hand: no generated adaptor needed.
@@ -111,6 +181,8 @@ public:
 
     QString introspect(const QString&) const override { return QString::fromLatin1(kIntrospection); }
 
+    // Each call is answered at once and its command posted to the session, which runs it later,
+    // so that no number of calls holds the windows.
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         const QString interface = message.interface();
@@ -120,8 +192,8 @@ public:
             return answerProperties(message, connection);
         if (interface == kRootInterface) {
             if (member == QLatin1String("Quit"))
-                later([this] { session_.userCommand(MediaCommand::Quit); });
-            else if (member != QLatin1String("Raise"))  // the windows stay where they are
+                return post(message, connection, {.command = MediaCommand::Quit});
+            if (member != QLatin1String("Raise"))  // the windows stay where they are
                 return false;
             connection.send(message.createReply());
             return true;
@@ -134,38 +206,46 @@ public:
             {"Next", MediaCommand::Next},           {"Previous", MediaCommand::Previous},
         };
         for (const auto& [name, command] : commands)
-            if (member == QLatin1String(name)) {
-                later([this, command = command] { session_.userCommand(command); });
+            if (member == QLatin1String(name))
+                return post(message, connection, {.command = command});
+        using Kind = MediaRequest::Kind;
+        // A call whose arguments are not of the declared types is no call of the interface.
+        const QString signature = message.signature();
+        if (member == QLatin1String("Seek") && signature == QLatin1String("x"))
+            return post(message, connection, {.kind = Kind::SeekBy, .microseconds = args[0].toLongLong()});
+        if (member == QLatin1String("SetPosition") && signature == QLatin1String("ox")) {
+            // A place in another track than the current one is no place.
+            if (args[0].value<QDBusObjectPath>() != trackId(session_.state())) {
                 connection.send(message.createReply());
                 return true;
             }
-        if (member == QLatin1String("Seek") && args.size() == 1) {
-            const qlonglong offset = args[0].toLongLong();
-            later([this, offset] { session_.userSeekBy(offset); });
-        } else if (member == QLatin1String("SetPosition") && args.size() == 2) {
-            const bool current = args[0].value<QDBusObjectPath>() == trackId(session_.state());
-            const qlonglong position = args[1].toLongLong();
-            if (current)
-                later([this, position] { session_.userSeekTo(position); });
-        } else if (member == QLatin1String("OpenUri") && args.size() == 1) {
-            const QUrl url(args[0].toString());
-            if (url.isLocalFile())
-                later([this, path = url.toLocalFile().toStdString()] { session_.userOpen(path); });
-        } else {
-            return false;
+            return post(message, connection, {.kind = Kind::SeekTo, .microseconds = args[1].toLongLong()});
         }
-        connection.send(message.createReply());
-        return true;
+        if (member == QLatin1String("OpenUri") && signature == QLatin1String("s")) {
+            const auto path = localFilePath(QUrl(args[0].toString()));
+            if (!path) {
+                connection.send(message.createErrorReply(
+                    QDBusError::InvalidArgs, QStringLiteral("Only absolute file URIs (file:///...) are opened")));
+                return true;
+            }
+            return post(message, connection, {.kind = Kind::Open, .path = *path});
+        }
+        return false;
     }
 
     void changed(const MediaSessionState& state) override
     {
+        const QVariantMap now = playerProperties(state, cover_);
+        QVariantMap changes;
+        for (auto property = now.begin(); property != now.end(); ++property)
+            if (told_.value(property.key()) != property.value())
+                changes.insert(property.key(), property.value());
+        told_ = now;
+        if (changes.isEmpty())
+            return;
         QDBusMessage signal =
             QDBusMessage::createSignal(kObjectPath, kPropertiesInterface, QStringLiteral("PropertiesChanged"));
-        signal.setArguments({kPlayerInterface,
-                             QVariantMap{{QStringLiteral("PlaybackStatus"), statusText(state.status)},
-                                         {QStringLiteral("Metadata"), metadata(state)}},
-                             QStringList{}});
+        signal.setArguments({kPlayerInterface, changes, QStringList{}});
         bus_.send(signal);
     }
 
@@ -177,11 +257,14 @@ public:
     }
 
 private:
-    // The reply goes out first; the command runs from the loop, as a click does.
-    template <class F>
-    void later(F action)
+    bool post(const QDBusMessage& message, const QDBusConnection& connection, MediaRequest request)
     {
-        QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
+        if (session_.post(std::move(request)))
+            connection.send(message.createReply());
+        else
+            connection.send(message.createErrorReply(QDBusError::LimitsExceeded,
+                                                     QStringLiteral("Too many commands are waiting")));
+        return true;
     }
 
     QVariantMap properties(const QString& interface)
@@ -197,22 +280,12 @@ private:
                 {QStringLiteral("SupportedMimeTypes"), QStringList{}},
             };
         if (interface == kPlayerInterface) {
-            const MediaSessionState& state = session_.state();
-            return {
-                {QStringLiteral("PlaybackStatus"), statusText(state.status)},
-                {QStringLiteral("Rate"), 1.0},
-                {QStringLiteral("Metadata"), metadata(state)},
-                {QStringLiteral("Volume"), 1.0},
-                {QStringLiteral("Position"), QVariant::fromValue(qlonglong{session_.positionMicroseconds()})},
-                {QStringLiteral("MinimumRate"), 1.0},
-                {QStringLiteral("MaximumRate"), 1.0},
-                {QStringLiteral("CanGoNext"), true},
-                {QStringLiteral("CanGoPrevious"), true},
-                {QStringLiteral("CanPlay"), true},
-                {QStringLiteral("CanPause"), true},
-                {QStringLiteral("CanSeek"), true},
-                {QStringLiteral("CanControl"), true},
-            };
+            QVariantMap all = playerProperties(session_.state(), cover_);
+            all.insert(QStringLiteral("Rate"), 1.0);
+            all.insert(QStringLiteral("MinimumRate"), 1.0);
+            all.insert(QStringLiteral("MaximumRate"), 1.0);
+            all.insert(QStringLiteral("Position"), QVariant::fromValue(qlonglong{session_.positionMicroseconds()}));
+            return all;
         }
         return {};
     }
@@ -236,7 +309,15 @@ private:
             connection.send(message.createReply(QVariant::fromValue(QDBusVariant(*found))));
             return true;
         }
-        if (member == QLatin1String("Set")) {
+        if (member == QLatin1String("Set") && args.size() == 3) {
+            if (args[0].toString() == kPlayerInterface && args[1].toString() == QLatin1String("Volume")) {
+                bool number = false;
+                const double volume = args[2].value<QDBusVariant>().variant().toDouble(&number);
+                if (number)
+                    return post(message, connection, {.kind = MediaRequest::Kind::Volume, .volume = volume});
+                connection.send(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Volume is a number")));
+                return true;
+            }
             connection.send(message.createErrorReply(QDBusError::PropertyReadOnly,
                                                      QStringLiteral("The property is read only")));
             return true;
@@ -247,6 +328,8 @@ private:
     MediaSession& session_;
     QDBusConnection bus_;
     QString name_;
+    CoverFile cover_;
+    QVariantMap told_;  // what the desktop was last told of the player's properties
 };
 
 }  // namespace

@@ -98,6 +98,7 @@ protected:
             break;
         case Property::Accessibility:
             q_->setAccessibleName(qtText(widget_.accessibleName()));
+            q_->setAccessibleDescription(qtText(widget_.accessibleDescription()));
             q_->setProperty(kHiddenFromAssistiveTools, widget_.hiddenFromAssistiveTools());
             break;
         default:

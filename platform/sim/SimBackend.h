@@ -19,6 +19,7 @@ struct Medium {
     std::optional<Size> picture = Size{320, 240};  // nullopt: sound only
     bool opens = true;
     double msPerFrame = 40.0;  // how fast a playing device moves with the clock
+    MediaTags tags = {};
 };
 
 struct ShownMessage {
@@ -150,6 +151,9 @@ public:
     void setDisplayRect(const Rect& rect) override { displayRect_ = rect; }
     bool playing() override;
     double unitsPerSecond() override { return 1000.0 / medium_.msPerFrame; }
+    MediaTags tags() override { return medium_.tags; }
+    void setVolume(double volume) override { volume_ = volume; }
+    double volume() const { return volume_; }
 
     const std::string& path() const { return path_; }
     Rect displayRect() const { return displayRect_; }
@@ -164,6 +168,7 @@ private:
     int64_t startTime_ = 0;
     Rect displayRect_;
     int seekCount_ = 0;
+    double volume_ = 1.0;
 };
 
 }  // namespace platform::sim

@@ -74,6 +74,20 @@ void Application::showErrorReport(const std::string& text)
     backend_.messageBox(text, MessageKind::ErrorReport);
 }
 
+void Application::enterModal(const Form* form)
+{
+    modal_.push_back(form);
+    if (session_)
+        session_->refresh();
+}
+
+void Application::leaveModal()
+{
+    modal_.pop_back();
+    if (session_)
+        session_->refresh();
+}
+
 bool Application::takesInput(const Widget& widget) const
 {
     if (modal_.empty())

@@ -45,11 +45,12 @@ public:
     const std::vector<std::string>& arguments() const { return arguments_; }
 
     // While one lives, a modal window is up: a modal form, or a message box or file dialog
-    // (no form). The windows beneath the innermost one take no input and no commands.
+    // (no form). The windows beneath the innermost one take no input and no commands; the
+    // desktop hears so.
     class ModalScope {
     public:
-        explicit ModalScope(const Form* form = nullptr) { instance().modal_.push_back(form); }
-        ~ModalScope() { instance().modal_.pop_back(); }
+        explicit ModalScope(const Form* form = nullptr) { instance().enterModal(form); }
+        ~ModalScope() { instance().leaveModal(); }
         ModalScope(const ModalScope&) = delete;
         ModalScope& operator=(const ModalScope&) = delete;
     };
@@ -63,6 +64,9 @@ public:
     MediaSession* mediaSession() const { return session_.get(); }
 
 private:
+    void enterModal(const Form* form);
+    void leaveModal();
+
     Backend& backend_;
     std::vector<std::string> arguments_;
     std::vector<std::unique_ptr<Form>> forms_;

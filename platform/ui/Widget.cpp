@@ -102,6 +102,12 @@ void Widget::setAccessibleName(const std::string& name)
     notify(Property::Accessibility);
 }
 
+void Widget::setAccessibleDescription(const std::string& description)
+{
+    accessibleDescription_ = description;
+    notify(Property::Accessibility);
+}
+
 void Widget::setHiddenFromAssistiveTools(bool v)
 {
     hiddenFromAssistiveTools_ = v;

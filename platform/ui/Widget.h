@@ -90,6 +90,9 @@ public:
     // What assistive tools (screen readers) call the widget; empty: its caption.
     const std::string& accessibleName() const { return accessibleName_; }
     void setAccessibleName(const std::string& name);
+    // What they say after the name; empty: the hint.
+    const std::string& accessibleDescription() const { return accessibleDescription_; }
+    void setAccessibleDescription(const std::string& description);
     // Kept from assistive tools: for a control that is never seen.
     bool hiddenFromAssistiveTools() const { return hiddenFromAssistiveTools_; }
     void setHiddenFromAssistiveTools(bool v);
@@ -114,6 +117,7 @@ private:
     bool focused_ = false;
     bool hiddenFromAssistiveTools_ = false;
     std::string accessibleName_;
+    std::string accessibleDescription_;
     std::string text_;
     std::string hint_;
     Cursor cursor_ = Cursor::Default;

@@ -77,17 +77,18 @@ Rect toRect(const RECT& r)
     return Rect{r.left, r.top, r.right, r.bottom};
 }
 
+// A named function: a lambda's would not have the calling convention 32-bit Windows calls with.
+BOOL CALLBACK addWindow(HWND window, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
 // The program's top-level windows, hidden ones included.
 std::vector<HWND> topLevelWindows()
 {
     std::vector<HWND> windows;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&windows));
+    ::EnumThreadWindows(::GetCurrentThreadId(), addWindow, reinterpret_cast<LPARAM>(&windows));
     return windows;
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Prints what assistive tools see of the window titled TITLE of the running Kinemo, over AT-SPI:
-one line per control, "ROLE|NAME|focusable" or "ROLE|NAME|-". usage: accessible-panel.py TITLE"""
+one line per control, "ROLE|NAME|DESCRIPTION|focusable" or "ROLE|NAME|DESCRIPTION|-".
+With --bar, prints the position bar's value and maximum instead: "VALUE MAX".
+usage: accessible-panel.py TITLE [--bar]"""
 import sys
 
 import pyatspi
@@ -8,6 +10,7 @@ import pyatspi
 
 def main():
     title = sys.argv[1]
+    bar = "--bar" in sys.argv[2:]
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
         if app is None or app.name.lower() != "kinemo":
@@ -15,9 +18,14 @@ def main():
         for window in app:
             if window is not None and window.name == title:
                 for control in window:
+                    if bar:
+                        if control.getRoleName() == "scroll bar":
+                            value = control.queryValue()
+                            print("%d %d" % (value.currentValue, value.maximumValue))
+                        continue
                     states = control.getState()
                     focusable = "focusable" if states.contains(pyatspi.STATE_FOCUSABLE) else "-"
-                    print("%s|%s|%s" % (control.getRoleName(), control.name, focusable))
+                    print("%s|%s|%s|%s" % (control.getRoleName(), control.name, control.description, focusable))
                 return 0
     return 1
 

@@ -7,8 +7,13 @@ KINEMO=$1
 media=$(cd "$2" && pwd)
 source "$(dirname "$0")/session.sh"
 
+# In the media folder, where a relative file URI would find a file if it were taken.
+cd "$media"
 start_player
 wait_for 10 shown "Kinemo ver0.20"
+
+# A relative file URI names no file: the panel refuses it, as it refuses other schemes.
+refused "Kinemo ver0.20" 50 48 "file:mjpeg.avi"
 
 # On the panel: for a second its caption shows the full path, as after File; then it plays.
 # What is no media file is passed over.
@@ -35,7 +40,8 @@ ln -s "$media/h264.mov" "$folder/C.mov"
 ln -s "$media/mjpeg.avi" "$folder/sub.avi/inner.avi"
 echo "not a film" >"$folder/notes.txt"
 ln -s "$media/mpeg1.mpg" "$work/last.mpg"
-make_playlist mpeg4.avi "$folder" "$work/last.mpg"
+# The relative URI among them is passed over, not added as a relative entry.
+make_playlist mpeg4.avi "$folder" "file:h264.mov" "$work/last.mpg"
 key mpeg4.avi space
 for title in a.avi b.AVI C.mov last.mpg a.avi; do
     wait_for 5 shown "$title"

@@ -5,15 +5,22 @@
 e2e_work=$(mktemp -d)
 e2e_pids=()
 
+# e2e_kill_tree PID: ends PID and everything it started, deepest first. A session launcher
+# such as dbus-run-session leaves its child running when it is ended itself, and a Wayland
+# compositor, unlike an X client, does not end with the test's X server.
+e2e_kill_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do e2e_kill_tree "$child"; done
+    kill "$1" 2>/dev/null || true
+}
+
 # E2E_KEEP=FOLDER keeps the screenshots there.
 e2e_cleanup() {
-    local pid
     if [ -n "${E2E_KEEP:-}" ]; then
         mkdir -p "$E2E_KEEP" && cp "$e2e_work"/*.png "$E2E_KEEP"/ 2>/dev/null || true
     fi
     for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
-        pid=${e2e_pids[i]}
-        kill "$pid" 2>/dev/null || true
+        e2e_kill_tree "${e2e_pids[i]}"
     done
     wait 2>/dev/null || true
     rm -rf "$e2e_work"

@@ -13,7 +13,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)  # the tests may change folder
+source "$e2e_dir/../../scripts/xvfb.sh"
 start_xvfb "$work"
 server=$xvfb_pid
 export DISPLAY=$xvfb_display
@@ -84,8 +85,18 @@ drop() {
     local title=$1 dx=$2 dy=$3
     shift 3
     # shellcheck disable=SC2046
-    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/xdnd-drop.py" $(point_in "$title" "$dx" "$dy") "$@" ||
+    /usr/bin/python3 "$e2e_dir/xdnd-drop.py" $(point_in "$title" "$dx" "$dy") "$@" ||
         fail "drop on $title"
+}
+
+# refused TITLE DX DY PATH-OR-URI...: the window refuses to take the drop at that point
+refused() {
+    local title=$1 dx=$2 dy=$3 status=0
+    shift 3
+    # shellcheck disable=SC2046
+    /usr/bin/python3 "$e2e_dir/xdnd-drop.py" $(point_in "$title" "$dx" "$dy") "$@" \
+        2>/dev/null || status=$?
+    [ "$status" -eq 3 ] || fail "drop of $* on $title: not refused (status $status)"
 }
 
 # mpris METHOD ARGS...: calls a method of the player's media controls

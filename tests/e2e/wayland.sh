@@ -26,7 +26,9 @@ env -u DISPLAY WAYLAND_DISPLAY=none-$$ timeout 20 "$kinemo" "$clip" >"$e2e_work/
 status=$?
 set -e
 [ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "without an X display: status $status"
-grep -q 'X ディスプレイに接続できません' "$e2e_work/alone.err" || fail "without an X display: $(cat "$e2e_work/alone.err")"
+[ "$status" -eq 1 ] || fail "without an X display: status $status, not 1"
+grep -q 'X ディスプレイに接続できません' "$e2e_work/alone.err" && grep -q 'Cannot connect to an X display' "$e2e_work/alone.err" ||
+    fail "without an X display, in Japanese and English: $(cat "$e2e_work/alone.err")"
 
 # Asked for Wayland with XWayland there: the windows are X11 windows and the picture shows.
 export DISPLAY=$display WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland

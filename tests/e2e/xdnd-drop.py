@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """Drops files on the window at a screen point through the X drag-and-drop protocol (XDND),
-as a file manager does. usage: xdnd-drop.py X Y PATH...
-Exits 0 when the target took the drop, 1 when it refused or did not answer."""
+as a file manager does. usage: xdnd-drop.py X Y PATH-OR-URI...
+A PATH becomes an absolute file URI; an argument with a scheme ("file:other.avi") goes as it is.
+Exits 0 when the target took the drop, 3 when it refused it, 1 on any other failure."""
 import pathlib
+import re
 import sys
 import time
 
 from Xlib import X, Xatom, display, protocol
 
 VERSION = 5
+REFUSED = 3
 
 
 def atom(d, name):
@@ -39,7 +42,8 @@ def send(d, target, source, name, data):
 
 def main():
     x, y = int(sys.argv[1]), int(sys.argv[2])
-    uris = "".join(pathlib.Path(p).absolute().as_uri() + "\r\n" for p in sys.argv[3:]).encode()
+    uris = "".join((p if re.match(r"^[a-z]+:", p) else pathlib.Path(p).absolute().as_uri()) + "\r\n"
+                   for p in sys.argv[3:]).encode()
     d = display.Display()
     root = d.screen().root
     target = target_at(d, root, x, y)
@@ -66,7 +70,7 @@ def main():
             if not event.data[1][1] & 1:
                 print("the target refused the drop", file=sys.stderr)
                 send(d, target, source, "XdndLeave", [0])
-                return 1
+                return REFUSED
             send(d, target, source, "XdndDrop", [0, X.CurrentTime])
             dropped = True
         elif event.type == X.SelectionRequest:
@@ -82,7 +86,7 @@ def main():
             d.flush()
         elif event.type == X.ClientMessage and event.client_type == finished:
             accepted = VERSION < 5 or event.data[1][1] & 1
-            return 0 if accepted else 1
+            return 0 if accepted else REFUSED
     print("the target did not finish the drop", file=sys.stderr)
     return 1
 

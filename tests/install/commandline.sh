@@ -65,5 +65,12 @@ status=0
 "$kinemo" --help >/dev/full 2>/dev/null || status=$?
 [ "$status" -eq 1 ] || fail "--help into a full device: status $status"
 
+# No display to show the windows on: said in Japanese and English, as the usage is, and status 1.
+status=0
+env -u QT_QPA_PLATFORM timeout 20 "$kinemo" clip.avi >out 2>err || status=$?
+[ "$status" -eq 1 ] || fail "without a display: status $status"
+grep -qF 'X ディスプレイに接続できません' err && grep -qF 'Cannot connect to an X display' err ||
+    fail "without a display: $(cat err)"
+
 [ "$failures" -eq 0 ] || exit 1
-echo "command line: help, version, unknown options, \"--\", write failure"
+echo "command line: help, version, unknown options, \"--\", write failure, no display"

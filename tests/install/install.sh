@@ -67,6 +67,12 @@ for page in man1/kinemo.1.gz:NAME ja/man1/kinemo.1.gz:名前; do
     LC_ALL=C.UTF-8 MANWIDTH=80 man -l --warnings "$file" >"$work/page" 2>"$work/page-warnings" || fail "man -l $file"
     grep -q "^${page##*:}" "$work/page" || fail "$file: no section ${page##*:}"
     grep -qF -- '--version' "$work/page" || fail "$file: --version not described"
+    grep -q '^ *KINEMO_VO' "$work/page" || fail "$file: KINEMO_VO not described"
+    # Every exit status: 0, 1 (no display), 2 (usage).
+    sed -n '/^\(EXIT STATUS\|終了ステータス\)$/,/^[^ ]/p' "$work/page" | sed '1d;$d' >"$work/statuses"
+    [ "$(grep -oE '^ +[0-9]+( |$)' "$work/statuses" | tr -d ' ' | tr '\n' ' ')" = "0 1 2 " ] ||
+        fail "$file: exit statuses: $(cat "$work/statuses")"
+    grep -qiE 'display|ディスプレイ' "$work/statuses" || fail "$file: status 1 for no display not described"
     [ ! -s "$work/page-warnings" ] || fail "$file: $(cat "$work/page-warnings")"
 done
 

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -200,6 +202,28 @@ TEST(SoundTest, PlaysToTheLength)
     device->play();
     std::this_thread::sleep_for(200ms);
     EXPECT_LT(device->position(), 1000);
+}
+
+TEST(TagsTest, TheFileSaysItsTitleArtistAlbumAndCoverAndAClipWithoutTagsNothing)
+{
+    const auto tagged = open(media("tagged.mp3"));
+    EXPECT_EQ(tagged->naturalSize(), std::nullopt) << "the cover is no picture to play";
+    const platform::MediaTags tags = tagged->tags();
+    EXPECT_EQ(tags.title, "夜の曲");
+    EXPECT_EQ(tags.artist, "キネモ楽団");
+    EXPECT_EQ(tags.album, "試験盤");
+    EXPECT_EQ(tags.coverType, "image/jpeg");
+    std::ifstream file(media("cover.jpg"), std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(tags.cover);
+    EXPECT_EQ(*tags.cover, stored) << "the picture's bytes as stored";
+
+    for (const char* name : {"mjpeg.avi", "sound.mp3"}) {
+        const platform::MediaTags none = open(media(name))->tags();
+        EXPECT_EQ(none.title, "") << name;
+        EXPECT_EQ(none.artist, "") << name;
+        EXPECT_EQ(none.cover, nullptr) << name;
+    }
 }
 
 TEST(OpenTest, TakesAPathRelativeToTheWorkingFolder)

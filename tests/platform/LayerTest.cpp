@@ -288,6 +288,7 @@ TEST_F(LayerTest, AMediaSessionWithoutAPlayerOpenIsStoppedAndSeeksNothing)
         .seekBy = [&](int32_t frames) { seeks.push_back(frames); },
         .seekTo = [&](int32_t frame) { seeks.push_back(frame); },
         .open = {},
+        .moves = {},
     });
     player.setFileName("/media/clip.avi");
     session.refresh();

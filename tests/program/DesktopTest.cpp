@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -365,8 +366,132 @@ TEST_F(DesktopTest, ThePanelsControlsHaveJapaneseNamesAndTheStepMirrorIsKeptFrom
     for (const auto& [widget, name] : names) {
         EXPECT_EQ(widget->accessibleName(), name);
         EXPECT_FALSE(widget->hiddenFromAssistiveTools());
+        // A description follows the name, in Japanese too: no Latin letters.
+        const std::string& description = widget->accessibleDescription();
+        EXPECT_GE(description.size(), 9u) << name;
+        EXPECT_TRUE(std::none_of(description.begin(), description.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            << name << ": " << description;
     }
     EXPECT_EQ(Form2->Button2.text(), "＞") << "what is drawn stays";
     EXPECT_TRUE(Form2->Edit1.hiddenFromAssistiveTools());
     EXPECT_TRUE(Form2->Edit1.tabStop()) << "and stays a tab stop";
+}
+
+TEST_F(DesktopTest, TheSessionSaysWhichCommandsWouldActAndNoneUnderADialog)
+{
+    const std::string a = medium("a.avi"), b = medium("b.avi"), c = medium("c.avi");
+    auto can = [&] {
+        const platform::MediaSessionState& s = session().state();
+        return std::vector<bool>{s.canControl, s.canPlay, s.canPause, s.canSeek, s.canGoPrevious, s.canGoNext};
+    };
+    //                          control play   pause  seek   prev   next
+    EXPECT_EQ(can(), (std::vector<bool>{true, false, false, false, false, false})) << "no file";
+    play(a);
+    EXPECT_EQ(can(), (std::vector<bool>{true, true, true, true, false, false})) << "a file, no playlist";
+    setPlaylist({a, b, c});
+    Form2->Button4.userClick();  // "<<" from the first plays the first again
+    EXPECT_EQ(can(), (std::vector<bool>{true, true, true, true, false, true})) << "the first of three";
+    Form2->Button5.userClick();
+    Form2->Button5.userClick();
+    EXPECT_EQ(Form2->caption(), "c.avi");
+    EXPECT_EQ(can(), (std::vector<bool>{true, true, true, true, true, true})) << "the last: >> goes to the first";
+
+    std::vector<bool> underTheDialog;
+    sim.script({[&] { underTheDialog = can(); }, [] { Form4->Button7.userClick(); }});
+    const size_t told = sim.sessionStates().size();
+    Form2->Button7.userClick();
+    EXPECT_EQ(underTheDialog, (std::vector<bool>(6, false)));
+    ASSERT_GT(sim.sessionStates().size(), told + 1);
+    EXPECT_FALSE(sim.sessionStates()[told].canControl) << "the desktop heard when the dialog came up";
+    EXPECT_EQ(can(), (std::vector<bool>{true, true, false, false, false, false})) << "List closed the file";
+}
+
+TEST_F(DesktopTest, PostedRequestsMergeWhatTheyTakeBackOrSupersedeAndRunOneATurn)
+{
+    using Kind = platform::MediaRequest::Kind;
+    const std::string clip = medium("clip.avi", {.length = 1000});
+    play(clip);
+    Form2->Button8.userClick();
+    const int32_t from = device()->position();
+    const int seeks = device()->seekCount();
+    for (int i = 0; i < 10'000; ++i)
+        ASSERT_TRUE(session().post({.kind = Kind::SeekBy, .microseconds = 40}));
+    EXPECT_EQ(session().pending(), 1u);
+    EXPECT_EQ(device()->seekCount(), seeks) << "nothing runs before the loop turns";
+    sim.advance(5);
+    EXPECT_EQ(device()->position(), from + 10) << "10 000 seeks of 40 µs are 10 frames of 40 ms";
+    EXPECT_EQ(device()->seekCount(), seeks + 1);
+
+    session().post({.kind = Kind::SeekTo, .microseconds = 30'000'000});
+    session().post({.kind = Kind::SeekBy, .microseconds = 4'000'000});
+    session().post({.kind = Kind::SeekBy, .microseconds = -2'000'000});
+    EXPECT_EQ(session().pending(), 1u);
+    sim.advance(5);
+    EXPECT_EQ(device()->position(), 800) << "a place, then 4 s on and 2 s back: 32 s";
+
+    const bool playing = device()->playing();
+    for (int i = 0; i < 10'000; ++i)
+        session().post({.command = MediaCommand::PlayPause});
+    EXPECT_EQ(session().pending(), 0u) << "an even number of toggles nets out";
+    session().post({.command = MediaCommand::PlayPause});
+    sim.advance(5);
+    EXPECT_NE(device()->playing(), playing);
+
+    for (MediaCommand repeated : {MediaCommand::Play, MediaCommand::Pause, MediaCommand::Stop})
+        session().post({.command = repeated});
+    for (int i = 0; i < 3; ++i)
+        session().post({.command = MediaCommand::Stop});
+    EXPECT_EQ(session().pending(), 3u) << "Play, Pause, Stop; the repeated Stops are one";
+    sim.advance(2);
+    EXPECT_EQ(session().pending(), 1u) << "one request in each turn of the loop";
+    sim.advance(5);
+    EXPECT_EQ(device(), nullptr);
+
+    for (size_t i = 0; i < platform::MediaSession::kMaxPending; ++i)
+        ASSERT_TRUE(session().post({.command = i % 2 ? MediaCommand::Next : MediaCommand::Previous}));
+    EXPECT_FALSE(session().post({.command = MediaCommand::Next})) << "the queue is bounded";
+    sim.advance(100);
+    EXPECT_EQ(session().pending(), 0u);
+    EXPECT_TRUE(session().post({.command = MediaCommand::Next}));
+}
+
+TEST_F(DesktopTest, TheSessionCarriesTheFilesTagsAndAVolumeKeptFromFileToFile)
+{
+    const auto cover = std::make_shared<const std::string>("\xff\xd8picture");
+    const std::string song = medium("song.mp3", {.length = 5000, .picture = std::nullopt, .msPerFrame = 1,
+                                                  .tags = {.title = "夜の曲", .artist = "キネモ楽団", .album = "試験盤",
+                                                           .coverType = "image/jpeg", .cover = cover}});
+    const std::string clip = medium("clip.avi");
+    play(song);
+    EXPECT_EQ(session().state().title, "夜の曲");
+    EXPECT_EQ(session().state().tags.artist, "キネモ楽団");
+    EXPECT_EQ(session().state().tags.cover, cover);
+    session().userSetVolume(0.25);
+    EXPECT_EQ(device()->volume(), 0.25);
+    EXPECT_EQ(session().state().volume, 0.25) << "the desktop hears the volume it set";
+    Form2->Button3.userClick();
+    EXPECT_EQ(session().state().title, "夜の曲") << "the file closed keeps its name";
+
+    play(clip);
+    EXPECT_EQ(session().state().title, "clip.avi");
+    EXPECT_EQ(session().state().tags, platform::MediaTags{});
+    EXPECT_EQ(device()->volume(), 0.25) << "the next file plays at the volume set";
+    for (const auto& [asked, kept] : std::vector<std::pair<double, double>>{{7, 1}, {-1, 0}, {NAN, 0}}) {
+        session().userSetVolume(asked);
+        EXPECT_EQ(device()->volume(), kept) << asked;
+    }
+}
+
+TEST_F(DesktopTest, ThePositionTheDesktopHearsIsTheBarsAndASeekStartsFromIt)
+{
+    const std::string clip = medium("clip.avi", {.length = 1000});
+    play(clip);
+    sim.advance(1250);  // the bar last followed at 1000 ms
+    Form2->Button8.userClick();
+    const int32_t bar = Form2->TrackBar1.position();
+    ASSERT_GT(device()->position(), bar) << "the file stopped after the bar's last look";
+    EXPECT_EQ(session().positionMicroseconds(), int64_t{bar} * 40'000);
+    session().userSeekBy(1'000'000);
+    EXPECT_EQ(session().positionMicroseconds(), int64_t{bar + 25} * 40'000) << "1 s on from where the bar is";
+    EXPECT_EQ(sim.sessionJumps().back(), int64_t{bar + 25} * 40'000);
 }

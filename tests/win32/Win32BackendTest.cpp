@@ -53,15 +53,19 @@ std::map<UINT_PTR, std::function<void()>>& pendingSteps()
     return steps;
 }
 
+// Named, not a lambda: 32-bit Windows calls timer and enumeration procedures as stdcall.
+void CALLBACK runPendingStep(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    const std::function<void()> due = std::move(pendingSteps()[id]);
+    pendingSteps().erase(id);
+    due();
+}
+
 // Runs step from inside whatever loop is running ms from now.
 void whenUp(int ms, std::function<void()> step)
 {
-    const UINT_PTR id = ::SetTimer(nullptr, 0, static_cast<UINT>(ms), [](HWND, UINT, UINT_PTR id, DWORD) {
-        ::KillTimer(nullptr, id);
-        const std::function<void()> due = std::move(pendingSteps()[id]);
-        pendingSteps().erase(id);
-        due();
-    });
+    const UINT_PTR id = ::SetTimer(nullptr, 0, static_cast<UINT>(ms), runPendingStep);
     pendingSteps()[id] = std::move(step);
 }
 
@@ -289,22 +293,22 @@ TEST_F(Win32Test, ModalFormRunsANestedLoopWithTimersTickingAndOtherFormsDisabled
     EXPECT_FALSE(::IsWindowVisible(windowOf(dialog)));
 }
 
+BOOL CALLBACK takeMessageBox(HWND window, LPARAM result)
+{
+    wchar_t name[32] = {};
+    ::GetClassNameW(window, name, 32);
+    if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The message box of the current thread, if one is up.
 HWND messageBoxWindow()
 {
     HWND found = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM result) {
-            wchar_t name[32] = {};
-            ::GetClassNameW(window, name, 32);
-            if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window)) {
-                *reinterpret_cast<HWND*>(result) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    ::EnumThreadWindows(::GetCurrentThreadId(), takeMessageBox, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

@@ -3,18 +3,20 @@
 # Start-menu entry, the "Open with" offers for the six media kinds and an uninstall entry naming
 # publisher, version and size in place, and the uninstaller takes them away again. The zip holds
 # the same program, README and licence.
-# usage: install.sh SETUP.EXE ZIP
+# usage: install.sh SETUP.EXE ZIP INSTALL-FOLDER 64|32
 set -euo pipefail
 setup=$1
 zip=$2
+folder=$3
+bits=$4
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 unix() { winepath -u "$1" 2>/dev/null; }
-registry() { wine reg query "$@" 2>/dev/null | tr -d '\r'; }
+# In the registry view of the installer's processor.
+registry() { wine reg query "$@" "/reg:$bits" 2>/dev/null | tr -d '\r'; }
 
-folder='C:\Program Files\Kinemo'
 shortcut='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Kinemo.lnk'
 kinds=(.avi .mpg .mpeg .dat .mov .mp3)
 
