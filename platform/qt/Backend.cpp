@@ -258,6 +258,10 @@ public:
             QApplication::installTranslator(&translator_);
 
         frames_ = windowsHaveFrames();
+        // Before anything shows: a window manager that does not answer keeps the measurement
+        // waiting, and a window on the screen would meanwhile stand unpainted.
+        for (BorderStyle style : {BorderStyle::ToolWindow, BorderStyle::Dialog})
+            frameMargins(style);
         stacking_ = keepStacking();
         minimiseRefusal_ = std::make_unique<MinimiseRefusal>();
         if (x11::available())

@@ -151,12 +151,15 @@ public:
 
 private:
     // Where the window manager would keep the window where it is, a drag with the mouse is
-    // handed to it, and it moves the window with the pointer.
+    // handed to it, and it moves the window with the pointer; only while the button is still
+    // down, since a window manager given a move after the release moves the window until the
+    // next click.
     bool handMoveToWindowManager()
     {
         const QScreen* on = screen();
         if (QGuiApplication::mouseButtons() == Qt::NoButton || !on || !x11::available() ||
-            !frameGeometry().contains(on->availableGeometry()) || !refusesMovesOfScreenSizedWindows())
+            !frameGeometry().contains(on->availableGeometry()) || !refusesMovesOfScreenSizedWindows() ||
+            !x11::pointerButtonDown())
             return false;
         if (!windowHandle()->startSystemMove())
             return false;

@@ -160,9 +160,15 @@ private:
     }
 };
 
+// A long entry shows its start and its end, where a path has the file's name, with an ellipsis
+// between; its hint shows it whole. The list keeps its size and scrolls only up and down.
 class ItemsView : public LayerListView<ListBox> {
 public:
-    using LayerListView::LayerListView;
+    ItemsView(ListBox& layer, QWidget* parent) : LayerListView(layer, parent)
+    {
+        setTextElideMode(Qt::ElideMiddle);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
 
 protected:
     // Anywhere on the list, as on the program's home platform.
@@ -219,6 +225,8 @@ private:
     {
         if (role == Qt::DisplayRole)
             return shownText(box.items()[static_cast<size_t>(row)]);
+        if (role == Qt::ToolTipRole)
+            return qtText(box.items()[static_cast<size_t>(row)]);
         if (role == Qt::SizeHintRole)
             return QSize(0, box.itemHeight());
         return {};

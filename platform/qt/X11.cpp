@@ -234,6 +234,17 @@ void requestActivation(uintptr_t window)
     xcb_flush(c);
 }
 
+bool pointerButtonDown()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    std::unique_ptr<xcb_query_pointer_reply_t, decltype(&free)> pointer(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, root(c)), nullptr), &free);
+    constexpr uint16_t anyButton = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+    return pointer && (pointer->mask & anyButton) != 0;
+}
+
 void mapUnfocused(uintptr_t window)
 {
     xcb_connection_t* c = connection();

@@ -40,6 +40,9 @@ std::vector<uintptr_t> clientStacking();
 uintptr_t activeWindow();
 // The event (an xcb event) reports a change of one of those two properties of the root window.
 bool changesStackingOrFocus(const void* event);
+// A mouse button is held down now, as the X server sees it (not as the last event said).
+bool pointerButtonDown();
+
 // Maps a window with a user time of 0, which asks the window manager not to focus it.
 void mapUnfocused(uintptr_t window);
 

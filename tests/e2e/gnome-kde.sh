@@ -12,13 +12,15 @@ kinemo=$2
 media=$(cd "$3" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 
-# A Wayland compositor starts its XWayland on the lowest free display: in a mount namespace of
-# its own, with its own socket folder, that display is this test's alone.
+# A Wayland compositor starts its XWayland on the lowest display that no lock file in /tmp and no
+# socket claims, and kwin gives up after the first hundred. In mount and network namespaces of its
+# own (a /tmp of its own, and the abstract sockets of X servers elsewhere out of sight), every
+# display is free and the compositor's is this test's alone.
 case $desktop in
 *-wayland)
     if [ -z "${E2E_PRIVATE_X11_SOCKETS:-}" ]; then
-        exec env E2E_PRIVATE_X11_SOCKETS=1 unshare -m bash -c \
-            'mount -t tmpfs none /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix && exec bash "$0" "$@"' \
+        exec env E2E_PRIVATE_X11_SOCKETS=1 unshare -mn bash -c \
+            'mount -t tmpfs none /tmp && mkdir -m 1777 /tmp/.X11-unix && exec bash "$0" "$@"' \
             "$here/gnome-kde.sh" "$@"
     fi
     ;;
@@ -70,6 +72,11 @@ esac
 case $desktop in
 *-wayland)
     wayland=1
+    # The compositor itself is ended with the test (it outlives the bus session that started it),
+    # and ends its XWayland.
+    compositor() { pgrep -P "${wm_pids[0]}" -f -- "$socket" | head -1; }
+    wait_until 50 compositor >/dev/null || { cat "$e2e_work/wm.log" >&2; fail "$desktop: the compositor did not start"; }
+    e2e_pids+=("$(compositor)")
     # The display users get: mutter names it (it keeps a second one for its own services), and
     # kwin's is the only one in this namespace.
     xwayland_display() {
@@ -159,8 +166,10 @@ choose_file() {
 }
 
 # shot NAME: what the video window shows (on Wayland, there is no picture of the whole screen)
+# A capture that hangs (seen once on a loaded machine under mutter's XWayland) is taken again.
 shot() {
-    import -window "$video" "$e2e_work/$1.png"
+    timeout 20 import -window "$video" "$e2e_work/$1.png" || timeout 20 import -window "$video" "$e2e_work/$1.png" ||
+        fail "$desktop: no picture of the video window for $1"
 }
 
 # frame_window ID: the window manager's frame around a client, the client itself where it has none
@@ -227,20 +236,24 @@ above "$panel" "$video" || fail "$desktop: panel below the video window after mi
 # when the program moves it, so the picture's drag is handed to them as the user's own move. On
 # Wayland the compositor moves a window with its own pointer, which input sent through XWayland
 # does not move: there the drag at full size is left untested.
+# drag_picture X Y TO: the button is released once the window has followed the pointer to TO
 drag_picture() {
     xdotool mousemove "$1" "$2" mousedown 1 sleep 0.2 mousemove $(($1 + 5)) $(($2 + 5)) sleep 0.2 \
-        mousemove $(($1 + 10)) $(($2 + 10)) sleep 0.2 mouseup 1
+        mousemove $(($1 + 10)) $(($2 + 10))
+    wait_until 50 geometry_is "$video" "$3" || true
+    xdotool mouseup 1
 }
 if [ -z "$wayland" ]; then
-    drag_picture 600 400
-    wait_until 30 geometry_is "$video" "${area_w}x${area_h}+$((area_x + 10))+$((area_y + 10))" ||
+    drag_picture 600 400 "${area_w}x${area_h}+$((area_x + 10))+$((area_y + 10))"
+    sleep 0.3
+    geometry_is "$video" "${area_w}x${area_h}+$((area_x + 10))+$((area_y + 10))" ||
         fail "$desktop: drag at full size: $(geometry "$video"), 10 right and 10 down wanted"
     # A press with no move is a click, and leaves the window where it is.
     xdotool mousemove 500 300 click 1
     sleep 0.5
     geometry_is "$video" "${area_w}x${area_h}+$((area_x + 10))+$((area_y + 10))" ||
         fail "$desktop: a click on the picture after the drag moved it: $(geometry "$video")"
-    drag_picture 600 400
+    drag_picture 600 400 "${area_w}x${area_h}+$((area_x + 20))+$((area_y + 20))"
     wait_until 30 geometry_is "$video" "${area_w}x${area_h}+$((area_x + 20))+$((area_y + 20))" ||
         fail "$desktop: second drag at full size: $(geometry "$video"), 20 right and 20 down wanted"
     alive_after "the drags at full size"

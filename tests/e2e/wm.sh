@@ -25,9 +25,12 @@ case $wm in
 openbox) e2e_start_wm openbox ;;
 xfwm4) e2e_start_wm dbus-run-session -- xfwm4 --compositor=off ;;
 fluxbox)
-    # Its wallpaper setter would stand a message window on the screen.
-    printf 'session.screen0.rootCommand: true\n' >"$e2e_work/init"
-    e2e_start_wm fluxbox -rc "$e2e_work/init"
+    # Its wallpaper setter, finding nothing to set the wallpaper with, would stand a message
+    # window on the screen.
+    mkdir -p "$e2e_work/bin"
+    printf '#!/bin/sh\n' >"$e2e_work/bin/fbsetbg"
+    chmod +x "$e2e_work/bin/fbsetbg"
+    PATH=$e2e_work/bin:$PATH e2e_start_wm fluxbox
     frame_told_early=no
     # It lists windows of a higher layer below those they stand above.
     stacking() { x_stacking; }
@@ -75,15 +78,19 @@ no_minimise_left() {
 # taken back, and the window keeps its size
 no_shade_left() {
     local size
-    size=$(geometry "$1")
+    size=$(geometry "$1" | cut -d+ -f1)
     for state in SHADED "MAXIMIZED_VERT MAXIMIZED_HORZ"; do
         case $state in SHADED) allows "$1" SHADE || continue ;; *) allows "$1" MAXIMIZE_VERT || allows "$1" MAXIMIZE_HORZ || continue ;; esac
         # shellcheck disable=SC2086
         /usr/bin/python3 "$(dirname "$0")/net-wm-state.py" "$1" $state
         wait_until 30 state_lacks "$1" "${state%% *}" || fail "$2: $state stays: $(xprop -id "$1" _NET_WM_STATE)"
-        wait_until 30 geometry_is "$1" "$size" || fail "$2: $(geometry "$1") after $state, $size wanted"
+        wait_until 30 size_is "$1" "$size" || fail "$2: $(geometry "$1") after $state, $size wanted"
         echo "  $wm offers ${state,,} for $2; it is taken back"
     done
+}
+
+size_is() {
+    [ "$(geometry "$1" | cut -d+ -f1)" = "$2" ]
 }
 
 state_lacks() {
@@ -114,8 +121,30 @@ title_bar() {
     crop "$2-screen" "$((w + l + r))x${t}+$((x - l))+$((y - t))" "$2"
 }
 
-# --- a run without a file: a hint at once, the caption, and X ends the program
+# title_painted ID: the title display shows its picture (dark blue with white letters), not
+# the black of a window nothing was painted in
+title_painted() {
+    import -window "$1" "$e2e_work/title.png" 2>/dev/null &&
+        awk -v b="$(brightness title)" 'BEGIN { exit !(b > 0.15) }'
+}
+
+# --- a run without a file: the title display painted while it shows, a hint at once, the
+# caption, and X ends the program
 e2e_start_kinemo "$kinemo"
+# xfwm4 does not list the title display among the windows it manages: found by caption and size.
+title_display() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Kinemo$' 2>/dev/null); do
+        geometry "$id" | grep -q '^121x60+' && echo "$id" && return 0
+    done
+    return 1
+}
+wait_until 50 title_display >/dev/null || fail "no title display"
+title=$(title_display)
+until title_painted "$title"; do
+    viewable "$title" || fail "the title display went without being painted"
+    sleep 0.05
+done
 wait_until 50 client "Kinemo ver0.20" >/dev/null || fail "no control panel"
 panel=$(client "Kinemo ver0.20")
 wait_until 20 viewable "$panel" || fail "control panel not mapped"

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,6 +108,25 @@ TEST_F(ControlsTest, ListBoxShowsAHundredThousandItemsAndReportsTheUser)
     list.clear();
     EXPECT_EQ(view->model()->rowCount(), 0);
     EXPECT_FALSE(view->selectionModel()->hasSelection());
+}
+
+// Long paths that differ only in the file's name look different in the list, which keeps its size
+// and scrolls only up and down; the hint shows the whole path.
+TEST_F(ControlsTest, ListBoxShowsTheEndOfALongPath)
+{
+    ShownForm form;
+    platform::ListBox list(&form, 8, 9, 193, 241, 12);
+    const std::string folder = "/home/user/videos/2024/summer holidays/the long drive to the coast/";
+    list.addAll({folder + "first part.avi", folder + "second part.avi"});
+    auto* view = qt<QListView>(list);
+    EXPECT_EQ(view->width(), 193);
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    const QRect first = view->visualRect(view->model()->index(0, 0));
+    const QRect second = view->visualRect(view->model()->index(1, 0));
+    EXPECT_LE(first.right(), view->viewport()->width());
+    const QImage shown = view->viewport()->grab().toImage();
+    EXPECT_NE(shown.copy(first), shown.copy(second)) << "the two rows look alike";
+    EXPECT_EQ(view->model()->index(1, 0).data(Qt::ToolTipRole).toString().toStdString(), folder + "second part.avi");
 }
 
 TEST_F(ControlsTest, ComboBoxTextComesFromTypingAndFromTheList)
