@@ -40,6 +40,11 @@ export PULSE_SERVER=unix:$work/sound
 for _ in $(seq 50); do [ -S "$work/sound" ] && break; sleep 0.1; done
 
 wineboot -i >/dev/null 2>&1
+# Two drives for the end-to-end test's folder picker, there from the Wine server's start, which
+# is when it reads them.
+mkdir -p "$work/drives/x" "$work/drives/y"
+ln -s "$work/drives/x" "$WINEPREFIX/dosdevices/x:"
+ln -s "$work/drives/y" "$WINEPREFIX/dosdevices/y:"
 # Without a window manager a managed window stalls for seconds on every hide; the program's
 # font and the dialogs' fonts are replaced by the Japanese font Debian has.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
