@@ -42,6 +42,11 @@ sound_ready() { [ -S "$work/sound" ]; }
 wait_until 50 sound_ready || true
 
 wineboot -i >/dev/null 2>&1
+# Two drives for the end-to-end test's folder picker, there from the Wine server's start, which
+# is when it reads them.
+mkdir -p "$work/drives/x" "$work/drives/y"
+ln -s "$work/drives/x" "$WINEPREFIX/dosdevices/x:"
+ln -s "$work/drives/y" "$WINEPREFIX/dosdevices/y:"
 # Without a window manager a managed window stalls for seconds on every hide; the program's
 # font and the dialogs' fonts are replaced by the Japanese font Debian has.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1

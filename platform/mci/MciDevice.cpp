@@ -85,8 +85,8 @@ bool takeCompletion(MCIDEVICEID id)
 
 // The end of a medium is what the device says of it: its completion notice, or a stop it made
 // itself after it was seen playing. The MPEG device reports position 0 once it has ended, and a
-// seek there can wait for good on the device's own stop: after an end the medium is opened anew
-// instead.
+// seek after an end, or after a pause, can wait for good on the device's own stop: the medium is
+// opened anew first, and the seek made on a device that has not played.
 class MciDevice : public MediaDevice {
 public:
     MciDevice(const std::string& path, std::optional<uintptr_t> windowId) : path_(path), windowId_(windowId)
@@ -141,7 +141,7 @@ public:
     void seek(int32_t target) override
     {
         noteEnd();
-        if (atEnd_)
+        if (atEnd_ || (!frames_ && (playing_ || paused_)))
             reopen();
         playing_ = false;
         paused_ = false;

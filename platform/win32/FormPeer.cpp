@@ -128,6 +128,7 @@ private:
     {
         if (!form_.isModal()) {
             ::ShowWindow(window_, Application::instance().modalShown() ? SW_SHOWNA : SW_SHOW);
+            showOwnedAnew();
             return;
         }
         HWND opener = dialogOwner();
@@ -138,6 +139,22 @@ private:
             ::SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ::EnableWindow(window_, TRUE);
         ::ShowWindow(window_, SW_SHOW);
+    }
+
+    // A window manager forgets which windows belong to a window while it is hidden, and then
+    // no longer keeps them above it: the ones that stayed on the screen are shown anew.
+    void showOwnedAnew()
+    {
+        const DWORD thread = ::GetCurrentThreadId();
+        std::vector<HWND> owned;
+        for (HWND w = ::GetTopWindow(nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT))
+            if (::GetWindow(w, GW_OWNER) == window_ && ::IsWindowVisible(w)
+                && ::GetWindowThreadProcessId(w, nullptr) == thread)
+                owned.push_back(w);
+        for (HWND w : owned) {
+            ::ShowWindow(w, SW_HIDE);
+            ::ShowWindow(w, SW_SHOWNA);
+        }
     }
 
     // The windows under a modal form take input again before it hides, so that Windows gives

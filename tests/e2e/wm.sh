@@ -16,8 +16,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_start_x 1024x768
 # Each with its own settings as installed, whatever the machine's user has set.
 export XDG_CONFIG_HOME=$e2e_work/config HOME=$e2e_work
-# fluxbox answers a request for the frame with a border it then does not draw around the panel;
-# i3 does not answer it.
+# fluxbox lists the request for the frame as supported but does not answer it for a window that
+# is not yet mapped; i3 does not offer it.
 frame_told_early=yes
 # icewm keeps a window that the program moves inside the work area: as large as that, it can't move.
 moves_full_size=yes

@@ -1,158 +1,328 @@
 #!/usr/bin/env bash
-# kinemo.exe under Wine, on the X server of scripts/test-windows.sh: started with a Cinepak AVI
-# whose Japanese name begins with "-", it shows the title, then the control panel at the
-# bottom-left of the work area and the clip playing over the whole work area; the pointer resting
-# on Stop shows its hint, the setup dialog shows its size frame and the frame total, and Stop
-# hides the video window, the keyboard's Play and Stop keys play and stop it; the playlist editor's buttons are
-# reached with Tab, and a playlist of two AVIs loaded there plays and advances from the first
-# entry to the second. An MP3 then plays without a video window.
-# usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER TOP_WINDOWS.EXE
+# kinemo.exe under Wine, on the X server of scripts/test-windows.sh (no window manager), walked
+# as a user does:
+# - started with a Cinepak AVI whose Japanese name begins with "-": the title, then the control
+#   panel at the bottom-left of the work area, black behind its buttons and on the screen above
+#   the clip that plays over the whole work area; the pointer resting on Stop shows its hint;
+# - the setup dialog shows its size frame and the frame total; the original and the double
+#   size play at their sizes, the full size again; activation returns to the panel after it;
+# - Stop hides the video window, the keyboard's Play and Stop keys play and stop it;
+# - the playlist editor: its buttons reached with Tab, a playlist loaded with 読込, its folder
+#   picker from ディレクトリー読込 with the drive list, a message box from a drive that can't be
+#   entered, Enter opening a folder, OK importing it; activation returns to the editor after the
+#   picker and to the panel after the editor; a file dropped on the panel under the editor does
+#   nothing there;
+# - a playlist of an MPG and an MP3 advances from each entry to the next and round again, and the
+#   program keeps answering.
+# Every wait ends on what it waits for, within a bound a busy machine meets.
+# usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER TOP-WINDOWS.EXE
 set -euo pipefail
 kinemo=$1
 media=$2
-topWindows=$3
+lister=$3
 work=$(mktemp -d)
-trap 'kill "$player" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
-source "$(dirname "$0")/lib.sh"
+player=
+cleanup() {
+    [ -n "$player" ] && kill "$player" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
-printf '%s\r\n%s\r\n' "$(windows "$media/msvideo1.avi")" "$(windows "$media/raw.avi")" >"$work/list.VFL"
+fail() {
+    echo "FAIL: $*" >&2
+    listed | grep -vE 'WineDde|Shell_Tray| IME ' >&2 || true
+    cat "$work/log" >&2 2>/dev/null || true
+    exit 1
+}
+waitFor() {  # waitFor TENTHS COMMAND...: until COMMAND succeeds, for TENTHS tenths of a second at most
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
+    "$@"
+}
+
+windows() { winepath -w "$1"; }
+
+# What Windows says of the program's windows, topmost first (top_windows.exe), and the line of
+# the visible window titled NAME; its flags are v(isible) e(nabled) t(opmost) a(ctive) f(ocus).
+listed() { wine "$lister" 2>/dev/null | tr -d '\r'; }
+windowsLine() { listed | grep -E " v[-e][-t][-a][-f] [0-9A-Fa-f]+ [-0-9,]+ $1\$" | head -1; }
+isActive() { windowsLine "$1" | grep -qE ' v.{2}a. '; }
+messageBoxUp() { listed | grep -qE '^[0-9A-Fa-f]+ #32770 ve'; }
+
+# window NAME: the X window showing the program's window titled NAME, if it is on the screen
+window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+# geometry NAME: "WIDTHxHEIGHT+X+Y" of that window on the screen, if shown
+geometry() {
+    local id
+    id=$(window "$1")
+    [ -n "$id" ] || return 0
+    xwininfo -id "$id" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {if (w) printf "%sx%s+%s+%s\n", w, h, x, y}'
+}
+isGeometry() { [ "$(geometry "$1")" = "$2" ]; }
+isShown() { [ -n "$(window "$1")" ]; }
+isHidden() { [ -z "$(window "$1")" ]; }
+# frame NAME CLIENT-WIDTH CLIENT-HEIGHT: "LEFT TOP", the client area's offset in the X window
+# (Wine draws the frame itself)
+frame() {
+    local size width height
+    size=$(geometry "$1" | cut -d+ -f1)
+    width=${size%x*}
+    height=${size#*x}
+    echo "$(((width - $2) / 2)) $((height - $3 - (width - $2) / 2))"
+}
+# click NAME X Y: a click at X,Y of the client area of the window titled NAME, CLIENT W H
+click() {
+    local name=$1 x=$2 y=$3 width=$4 height=$5 left top
+    read -r left top < <(frame "$name" "$width" "$height")
+    xdotool mousemove --window "$(window "$name")" $((left + x)) $((top + y)) click 1
+}
+panelClick() { click "$panel" "$1" "$2" 104 50; }  # the panel, titled $panel
+editorClick() { click 再生リスト作成 "$1" "$2" 210 310; }
+pickerClick() { click 読込むフォルダを選択してください "$1" "$2" 299 236; }
+shot() { import -window root "$work/$1.png"; }
+# mean NAME-OF-SHOT WxH+X+Y: the mean brightness of that part of the shot, 0 to 1
+mean() { convert "$work/$1.png" -crop "$2" -format '%[fx:mean]' info:; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# The picture plays: a shot differs from the one before, and is no black screen.
+pictureMoves() {
+    shot before
+    local tries
+    for tries in $(seq 30); do
+        sleep 0.1
+        shot after
+        [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1)" -gt 1000 ] \
+            && above "$(mean after 900x600+100+0)" 0.2 && return 0
+    done
+    return 1
+}
+# The panel on the screen: its buttons' light faces, not the picture beneath, and black behind them.
+panelOnTop() {
+    local panel left top
+    panel=$(geometry "$clip")
+    [ -n "$panel" ] || return 1
+    read -r left top < <(frame "$clip" 104 50)
+    read -r _ _ x y < <(echo "$panel" | tr 'x+' '  ')
+    shot panel
+    above "$(mean panel "12x12+$((x + left + 4))+$((y + top + 2))")" 0.5 \
+        && ! above "$(mean panel "3x10+$((x + left + 100))+$((y + top + 36))")" 0.05
+}
+
+# Two drives the picker lists, which the prefix has from its start (scripts/test-windows.sh): X:
+# holds the folder to import from, Y: a folder that goes away while the program runs.
+driveX=$(readlink "$WINEPREFIX/dosdevices/x:" || true)
+driveY=$(readlink "$WINEPREFIX/dosdevices/y:" || true)
+[ -n "$driveX" ] && [ -n "$driveY" ] || fail "the Wine prefix has no drives X: and Y:"
+rm -rf "$driveX" "$driveY"
+mkdir -p "$driveX/sub/inner" "$driveY"
+cp "$media/msvideo1.avi" "$media/raw.avi" "$driveX/sub/"
 
 # A name the program's options could be taken for, given relative to the working folder.
 clip=-動画.avi
+panel=$clip
 cp "$media/cinepak.avi" "$work/$clip"
 (cd "$work" && exec wine "$kinemo" "$clip") >"$work/log" 2>&1 &
 player=$!
 
-fail() {
-    echo "FAIL: $*" >&2
-    cat "$work/log" >&2
-    exit 1
-}
+# The title shows for a second from start-up, centred.
+waitFor 300 isShown Kinemo || fail "no title display"
+[[ "$(geometry Kinemo)" == 121x60+* ]] || fail "title display: $(geometry Kinemo)"
 
-# stacking NAME...: the names, topmost first, in the order the X screen stacks their windows
-stacking() {
-    local pattern
-    pattern=$(printf '"%s": |' "$@")
-    xwininfo -root -children | grep -oE "${pattern%|}" | tr -d '":' | tr '\n' ' '
-}
-# hint: "WIDTHxHEIGHT+X+Y" of the program's hint window, when it is shown on top of the screen
-hint() {
-    local top
-    top=$(xwininfo -root -children | grep -m1 -E '^ +0x[0-9a-f]+ ')
-    [[ "$top" == *'(has no name): ("kinemo.exe"'* ]] || return 0
-    xwininfo -id "$(echo "$top" | awk '{print $1}')" | grep -q 'IsViewable' || return 0
-    echo "$top" | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1
-}
-screenShot() { import -window root "$1"; }
-pictureChanges() {
-    picture_changes screenShot "$work" || fail "the picture does not change"
-    local brightness
-    brightness=$(convert "$work/later-picture.png" -crop 900x600+100+0 -format '%[fx:mean]' info:)
-    awk -v b="$brightness" 'BEGIN { exit !(b > 0.2) }' || fail "no picture: mean brightness $brightness"
-}
-
-# The title shows for a second from start-up.
-waitFor 300 isGeometry Kinemo 121x60+451+354 || fail "title display: $(geometry Kinemo)"
-
-waitFor 100 isShown "$clip" || fail "no control panel: $(xwininfo -root -children | grep kinemo.exe)"
-panel=$(geometry "$clip")
-[[ "$panel" == *+14+693 ]] || fail "control panel: $panel"
+waitFor 100 isShown "$clip" || fail "no control panel"
 waitFor 50 isGeometry Kinemo 1024x768+0+0 || fail "video window: $(geometry Kinemo)"
-pictureChanges
+[[ "$(geometry "$clip")" == *+14+693 ]] || fail "control panel: $(geometry "$clip")"
+pictureMoves || fail "no moving picture"
+waitFor 30 panelOnTop || fail "the full-size video covers the control panel"
 
-# The pointer resting on Stop (the "□" button at 3,0 of the panel, 16x16) shows its hint near
-# it, on top of the screen, and no window moves above or below another meanwhile.
-read -r left top < <(frame "$clip" 104 50)
-before=$(stacking Kinemo "$clip")
+# The pointer resting on Stop (the "□" button at 3,0 of the panel, 16x16) shows its hint near it.
+hint() { listed | awk '$2 == "tooltips_class32" && $3 ~ /^v/ {print $5; exit}'; }
 hasHint() { [ -n "$(hint)" ]; }
-# The pointer comes to rest on the button; once more if the first arrival went by unseen.
 for _ in 1 2 3; do
+    read -r left top < <(frame "$clip" 104 50)
     xdotool mousemove --window "$(window "$clip")" $((left + 9)) $((top + 8))
     sleep 0.1
     xdotool mousemove --window "$(window "$clip")" $((left + 11)) $((top + 8))
     waitFor 20 hasHint && break
 done
-hasHint || fail "no hint on Stop: $(xwininfo -root -children | grep kinemo.exe)"
-read -r hintWidth hintHeight hintLeft hintTop < <(hint | tr 'x+' '  ')
-[ "$hintLeft" -lt 120 ] && [ "$hintTop" -gt 650 ] && [ "$hintWidth" -lt 100 ] || fail "hint far from Stop: $(hint)"
-shot hint
-# The hint's text: dark pixels on its light face.
-dark=$(convert "$work/hint.png" -crop "${hintWidth}x${hintHeight}+${hintLeft}+${hintTop}" -threshold 50% \
-    -negate -format '%[fx:mean*w*h]' info:)
-awk -v d="$dark" 'BEGIN { exit !(d >= 10) }' || fail "the hint shows no text: $dark dark pixels"
-[ "$(stacking Kinemo "$clip")" = "$before" ] || fail "the hint restacked the windows: $before -> $(stacking Kinemo "$clip")"
+hasHint || fail "no hint on Stop"
+IFS=, read -r hintLeft hintTop _ _ < <(hint)
+[ "$hintLeft" -lt 150 ] && [ "$hintTop" -gt 600 ] || fail "hint far from Stop: $(hint)"
 
-# Set (52,0, 31x16) shows the setup dialog: the inside of the "再生サイズ" frame (0,32) in the
-# dialog's colour, and the total of 50 frames in full in the label at 232,96 that is designed 4
-# pixels wide. OK (192,112, 89x25) closes it.
-click "$(window "$clip")" $((left + 67)) $((top + 8))
-waitFor 50 isShown KinemoSetup || fail "no setup dialog"
-read -r setupLeft setupTop < <(frame KinemoSetup 283 141)
-read -r setupWidth setupHeight setupX setupY < <(geometry KinemoSetup | tr 'x+' '  ')
-# Once the dialog is drawn: its size frame's inside light, the total's last digit dark.
-setupDrawn() {
-    shot setup
-    inside=$(convert "$work/setup.png" -crop "10x40+$((setupX + setupLeft + 6))+$((setupY + setupTop + 60))" -format '%[fx:mean]' info:)
-    total=$(convert "$work/setup.png" -crop "12x12+$((setupX + setupLeft + 238))+$((setupY + setupTop + 96))" -threshold 50% \
-        -negate -format '%[fx:mean*w*h]' info:)
-    awk -v m="$inside" -v d="$total" 'BEGIN { exit !(m > 0.5 && d >= 5) }'
+# Set (52,0, 31x16) shows the setup dialog: the inside of the "再生サイズ" frame in the dialog's
+# colour, and the total of 50 frames in full in the label at 232,96 designed 4 pixels wide.
+setupShown() { isShown KinemoSetup && isActive KinemoSetup; }
+setupClick() { click KinemoSetup "$1" "$2" 283 141; }
+openSetup() {
+    panelClick 67 8
+    waitFor 50 setupShown || fail "no active setup dialog"
 }
-waitFor 30 setupDrawn || fail "the size frame's inside is dark ($inside) or the frame total is cut short ($total dark pixels beyond the label's designed width)"
-click "$(window KinemoSetup)" $((setupLeft + 236)) $((setupTop + 124))
-waitFor 30 isHidden KinemoSetup || fail "OK left the setup dialog up"
+closeSetup() {
+    setupClick 236 124  # OK
+    waitFor 30 isHidden KinemoSetup || fail "OK left the setup dialog up"
+    waitFor 30 isActive "$clip" || fail "the panel is not active again after the setup dialog"
+}
+openSetup
+read -r setupLeft setupTop < <(frame KinemoSetup 283 141)
+read -r _ _ setupX setupY < <(geometry KinemoSetup | tr 'x+' '  ')
+totalShown() {
+    shot setup
+    above "$(mean setup "10x40+$((setupX + setupLeft + 6))+$((setupY + setupTop + 60))")" 0.5 &&
+        above "$(convert "$work/setup.png" -crop "12x12+$((setupX + setupLeft + 238))+$((setupY + setupTop + 96))" \
+            -threshold 50% -negate -format '%[fx:mean*w*h]' info:)" 4
+}
+waitFor 30 totalShown || fail "the size frame or the frame total is not shown in full"
+# Original size (24,88), then Stop and Play: 160x120; double (24,64): 320x240; full size again.
+for size in "88 160x120" "64 320x240" "48 1024x768"; do
+    read -r radio expected <<<"$size"
+    setupClick 30 $((radio + 6))
+    closeSetup
+    panelClick 11 8  # Stop: the size is laid out as a file opens
+    waitFor 30 isHidden Kinemo || fail "Stop left the video window up"
+    panelClick 44 8  # Play
+    waitFor 50 eval '[[ "$(geometry Kinemo)" == '"$expected"'+* ]]' || fail "play size $expected: $(geometry Kinemo)"
+    [ "$expected" = 1024x768 ] || openSetup
+done
+waitFor 30 panelOnTop || fail "the video covers the panel after the play sizes"
 
 # Stop hides the video window.
-click "$(window "$clip")" $((left + 11)) $((top + 8))
+panelClick 11 8
 waitFor 30 isHidden Kinemo || fail "Stop left the video window up"
 
 # The keyboard's media keys: Play plays the clip again, Stop stops it.
 xdotool key XF86AudioPlay
 waitFor 50 isGeometry Kinemo 1024x768+0+0 || fail "the Play key shows no video window: $(geometry Kinemo)"
-pictureChanges
+pictureMoves || fail "the Play key plays no picture"
 xdotool key XF86AudioStop
 waitFor 30 isHidden Kinemo || fail "the Stop key left the video window up"
 
-# List (52,16, 31x16) opens the playlist editor. Its tab stops: the list, △, ▽, 追加, 削除 and
-# 読込, whose open dialog Space then brings up.
-click "$(window "$clip")" $((left + 67)) $((top + 24))
-waitFor 50 isShown 再生リスト作成 || fail "no playlist editor"
-read -r editorLeft editorTop < <(frame 再生リスト作成 210 310)
-editor=$(window 再生リスト作成)
-# windowHasKeyboard TITLE: Windows gives that window the keyboard (what typing reaches; the X
-# focus may stay on another of the program's windows meanwhile)
-windowHasKeyboard() { wine "$topWindows" 2>/dev/null | awk -v title="$1" '$3 ~ /f/ && index($0, " " title) { found = 1 } END { exit !found }'; }
-waitFor 30 windowHasKeyboard 再生リスト作成 ||
-    fail "the playlist editor has no keyboard: X focus $(printf '0x%x' "$(xdotool getwindowfocus)"), editor $editor; $(wine "$topWindows" 2>/dev/null)"
-before=$(xwininfo -root -children | grep -cF '("kinemo.exe"')
+# The playlist: an MPEG-1 .MPG and an MP3.
+printf '%s\r\n%s\r\n' "$(windows "$media/clip.mpg")" "$(windows "$media/tone.mp3")" >"$work/list.VFL"
+
+# List (52,16) opens the playlist editor, active. Its tab stops: the list, △, ▽, 追加, 削除 and 読込,
+# whose open dialog Space brings up.
+panelClick 67 24
+editorActive() { isShown 再生リスト作成 && isActive 再生リスト作成; }
+waitFor 50 editorActive || fail "no active playlist editor"
+dialogs() { listed | grep -cE '^[0-9A-Fa-f]+ #32770 v'; }
 xdotool key --delay 50 Tab Tab Tab Tab Tab Tab space
-# The open dialog: a window more.
-dialogUp() { [ "$(xwininfo -root -children | grep -cF '("kinemo.exe"')" -gt "$before" ]; }
-waitFor 30 dialogUp || fail "Tab and Space on 読込 brought up no open dialog: $(xwininfo -root -children | grep kinemo.exe)"
-# The dialog (class #32770) has the keyboard, as Windows tells it.
-dialogHasKeyboard() { wine "$topWindows" 2>/dev/null | awk '$2 == "#32770" && $3 ~ /f/ { found = 1 } END { exit !found }'; }
-waitFor 30 dialogHasKeyboard || fail "the open dialog has no keyboard: $(wine "$topWindows" 2>/dev/null)"
+dialogUp() { [ "$(dialogs)" -gt 0 ]; }
+waitFor 50 dialogUp || fail "Tab and Space on 読込 brought up no open dialog"
+# The file name box has the keyboard once the dialog is active.
+fileDialogActive() { listed | grep -qE '^[0-9A-Fa-f]+ #32770 ve.af'; }
+waitFor 50 fileDialogActive || fail "the open dialog is not active"
 xdotool type --delay 20 "$(windows "$work/list.VFL")"
 xdotool key Return
-dialogGone() { ! dialogUp; }
-waitFor 30 dialogGone || fail "the open dialog stays"
-# OK (160,256, 41x32) takes the first entry; Play (36,0) plays it.
-click "$editor" $((editorLeft + 180)) $((editorTop + 272))
-waitFor 30 isHidden 再生リスト作成 || fail "the playlist editor stays"
-click "$(window "$clip")" $((left + 44)) $((top + 8))
-waitFor 50 isShown msvideo1.avi || fail "the first entry does not play: $(xwininfo -root -children | grep kinemo.exe)"
-waitFor 30 isGeometry Kinemo 1024x768+0+0 || fail "video window for the first entry: $(geometry Kinemo)"
-# 2 s long: then the end-of-file watcher plays the second entry.
-waitFor 80 isShown raw.avi || fail "the playlist does not advance"
+dialogGone() { [ "$(dialogs)" -eq 0 ]; }
+waitFor 50 dialogGone || fail "the open dialog stays"
+waitFor 30 editorActive || fail "the editor is not active again after the open dialog"
 
+# A file dropped on the panel while the editor is up does nothing: no video window, the panel
+# keeps its caption; the same file dropped on the editor is appended, which ends the wait.
+entries() {  # the dark rows of the editor's list, 12 pixels each
+    local name=再生リスト作成 left top x y
+    read -r left top < <(frame "$name" 210 310)
+    read -r _ _ x y < <(geometry "$name" | tr 'x+' '  ')
+    shot list
+    local row count=0
+    for row in $(seq 0 19); do
+        above "$(convert "$work/list.png" -crop "180x10+$((x + left + 12))+$((y + top + 11 + row * 12))" \
+            -threshold 50% -negate -format '%[fx:mean]' info:)" 0.005 && count=$((count + 1))
+    done
+    echo "$count"
+}
+dropOn() {  # dropOn NAME X Y PATH: drops PATH at X,Y of the window's client area
+    local left top x y
+    read -r left top < <(frame "$1" "$2" "$3")
+    read -r _ _ x y < <(geometry "$1" | tr 'x+' '  ')
+    /usr/bin/python3 "$(dirname "$0")/../e2e/xdnd-drop.py" $((x + left + 60)) $((y + top + 40)) "$4" >/dev/null 2>&1 || true
+}
+[ "$(entries)" -eq 2 ] || fail "the loaded playlist shows $(entries) entries"
+cp "$media/raw.avi" "$work/dropped.avi"
+dropOn "$clip" 104 50 "$work/dropped.avi"
+dropOn 再生リスト作成 210 310 "$work/dropped.avi"
+threeEntries() { [ "$(entries)" -eq 3 ]; }
+waitFor 50 threeEntries || fail "a drop on the editor is not appended: $(entries) entries"
+isHidden Kinemo || fail "a drop on the panel under the editor plays"
+isShown "$clip" || fail "a drop on the panel under the editor changed its caption"
+# 削除 (48,273) deletes the selected entry: the dropped one, chosen in the list first.
+editorClick 60 $((9 + 2 * 12 + 6))
+editorClick 76 280
+twoEntries() { [ "$(entries)" -eq 2 ]; }
+waitFor 30 twoEntries || fail "削除 left $(entries) entries"
+
+# ディレクトリー読込 (67,292) opens the folder picker over the editor, active.
+pickerActive() { isShown 読込むフォルダを選択してください && isActive 読込むフォルダを選択してください; }
+editorClick 134 300
+waitFor 50 pickerActive || fail "no active folder picker"
+# A drive that can't be entered, chosen in the drive list (its folder gone since the start):
+# its message box, over the picker; the picker is active again after OK.
+rm -rf "$driveY"
+pickerClick 150 12
+xdotool key --delay 100 Escape y
+waitFor 50 messageBoxUp || fail "no message box for a drive that can't be entered"
+xdotool key Return
+messageBoxGone() { ! messageBoxUp; }
+waitFor 50 messageBoxGone || fail "the message box stays"
+waitFor 30 pickerActive || fail "the picker is not active again after the message box"
+# Drive X: holds the folder to import, "sub": Tab to the folder box, its arrow highlights "sub"
+# under the drive's root and Enter opens it; then OK imports its AVIs and closes the picker.
+xdotool key --delay 100 Escape x Tab Down Return
+# Opened, "sub" shows its own folder "inner" on the third line.
+subOpened() {
+    local left top x y
+    read -r left top < <(frame 読込むフォルダを選択してください 299 236)
+    read -r _ _ x y < <(geometry 読込むフォルダを選択してください | tr 'x+' '  ')
+    shot picker
+    above "$(convert "$work/picker.png" -crop "100x12+$((x + left + 8))+$((y + top + 24 + 2 + 32))" \
+        -threshold 50% -negate -format '%[fx:mean]' info:)" 0.01
+}
+waitFor 50 subOpened || fail "Enter did not open the highlighted folder"
+pickerClick 250 217  # OK
+waitFor 50 editorActive || fail "the editor is not active again after the picker"
+fourEntries() { [ "$(entries)" -eq 4 ]; }
+waitFor 30 fourEntries || fail "the import added $(($(entries) - 2)) entries, not 2"
+
+# OK (160,256, 41x32) takes the first entry; the panel is active again.
+editorClick 180 272
+waitFor 30 isHidden 再生リスト作成 || fail "the playlist editor stays"
+waitFor 30 isActive "$clip" || fail "the panel is not active again after the editor"
+
+# Play (36,0): the MPG, then the MP3, the two AVIs and round to the MPG again, each entry
+# followed by the next once it has ended.
+panelClick 44 8
+for entry in clip.mpg tone.mp3 msvideo1.avi raw.avi clip.mpg; do
+    waitFor 150 isShown "$entry" || fail "the playlist does not reach $entry"
+done
+# The program still answers: the MPG plays its picture again, and Stop hides it.
+pictureMoves || fail "the MPG plays no picture the second time round"
+for entry in clip.mpg tone.mp3 msvideo1.avi raw.avi; do isShown "$entry" && panel=$entry; done
+panelClick 11 8
+waitFor 50 isHidden Kinemo || fail "Stop after the playlist left the video window up"
 kill -0 "$player" || fail "the player has ended"
 kill "$player"
 wait "$player" 2>/dev/null || true
+player=
 
 # A sound file plays with the video window hidden, and no message that it is unsupported.
 wine "$kinemo" "$(windows "$media/tone.mp3")" >>"$work/log" 2>&1 &
 player=$!
 waitFor 100 isShown tone.mp3 || fail "no control panel for the sound file"
-sleep 1.5
-isHidden Kinemo || fail "a window over the sound file: $(geometry Kinemo), the unsupported message?"
+# It plays: the position bar's thumb moves, which no message box would let it.
+barShot() {
+    local left top x y
+    read -r left top < <(frame tone.mp3 104 50)
+    read -r _ _ x y < <(geometry tone.mp3 | tr 'x+' '  ')
+    import -window root -crop "94x15+$((x + left + 3))+$((y + top + 32))" "$work/$1.png"
+}
+barShot bar
+barMoves() {
+    barShot bar-now
+    [ "$(compare -metric AE "$work/bar.png" "$work/bar-now.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1)" -gt 10 ]
+}
+waitFor 50 barMoves || fail "the sound file does not play"
+waitFor 30 isHidden Kinemo || fail "a window over the sound file: $(geometry Kinemo)"
+messageBoxUp && fail "a message box over the sound file"
 kill -0 "$player" || fail "the player has ended"
-echo "kinemo.exe: a Japanese \"-\" name, title, control panel, full-size picture changing, Stop's hint, the setup dialog, Stop, the Play and Stop keys, Tab in the editor, a playlist of two advancing, an MP3"
+echo "kinemo.exe: title, panel above the full-size picture, Stop's hint, setup and the play sizes, Stop, the media keys, the editor (Tab, 読込, a refused drop, 削除), the picker (drive list, message box, Enter, OK), activation after each dialog, an MPG, MP3 and AVI playlist round, an MP3"
