@@ -139,16 +139,6 @@ dialog_up() {
     echo "$id"
 }
 
-# new_dialog: the file dialog or message box that just opened
-new_dialog() {
-    local id
-    for id in $(stacking); do
-        case " $known " in *" $id "*) continue ;; esac
-        xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG && viewable "$id" && echo "$id" && return 0
-    done
-    return 1
-}
-
 # choose_file WHAT PATH [OWNER]: in the file dialog the last click opened, PATH is picked
 choose_file() {
     wait_until 50 new_dialog >/dev/null || fail "$desktop: no $1"

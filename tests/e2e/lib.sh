@@ -116,6 +116,17 @@ unmapped() {
     ! viewable "$1"
 }
 
+# new_dialog: a shown dialog (a file dialog or a message box) whose id is not in $known, the
+# windows the caller noted before the click that opens it
+new_dialog() {
+    local id
+    for id in $(stacking); do
+        case " $known " in *" $id "*) continue ;; esac
+        xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG && viewable "$id" && echo "$id" && return 0
+    done
+    return 1
+}
+
 # ended PID: the process has gone
 ended() {
     ! kill -0 "$1" 2>/dev/null

@@ -298,16 +298,6 @@ wait_until 20 geometry_is "$video" "320x240+$((vx + 20))+$((vy + 10))" ||
 settle
 above "$panel" "$video" || fail "panel below the video window at the picture's own size"
 
-# new_dialog: the file dialog that just opened
-new_dialog() {
-    local id
-    for id in $(stacking); do
-        case " $known " in *" $id "*) continue ;; esac
-        xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG && viewable "$id" && echo "$id" && return 0
-    done
-    return 1
-}
-
 # choose_file PATH: picks PATH in the file dialog that the last click opened
 choose_file() {
     wait_until 50 new_dialog >/dev/null || fail "no file dialog"
