@@ -203,23 +203,10 @@ IFS='x+' read -r fw fh fx fy <<<"$(frame "$panel")"
 echo "  $desktop: panel frame ${fw}x$fh+$fx+$fy, video $(geometry "$video")"
 
 # The panel answers clicks above the full-size picture: Pause stands it still, Play moves it on.
-picture_still() {
-    shot paused-1
-    sleep 0.6
-    shot paused-2
-    crop paused-1 400x300+300+200 still-1
-    crop paused-2 400x300+300+200 still-2
-    [ "$(differing still-1 still-2)" -lt 100 ]
-}
-picture_moved_on() {
-    shot resumed
-    crop resumed 400x300+300+200 moving
-    [ "$(differing still-2 moving)" -gt 1000 ]
-}
 click_at "$panel" 27 8
-wait_until 30 picture_still || fail "$desktop: || on the panel did not stop the picture"
+wait_until 30 picture_still shot 400x300+300+200 || fail "$desktop: || on the panel did not stop the picture"
 click_at "$panel" 44 8
-wait_until 30 picture_moved_on || fail "$desktop: ＞ on the panel did not move the picture on"
+wait_until 30 picture_moved_on shot 400x300+300+200 || fail "$desktop: ＞ on the panel did not move the picture on"
 alive_after "clicks on the panel"
 
 comes_back "$video" "the video window"

@@ -207,6 +207,23 @@ differing() {
     echo "${n%%.*}"
 }
 
+# picture_still CAPTURE REGION: two captures 0.6 s apart (CAPTURE NAME takes one) agree in REGION
+picture_still() {
+    "$1" paused-1
+    sleep 0.6
+    "$1" paused-2
+    crop paused-1 "$2" still-1
+    crop paused-2 "$2" still-2
+    [ "$(differing still-1 still-2)" -lt 100 ]
+}
+
+# picture_moved_on CAPTURE REGION: a new capture differs in REGION from the last still one
+picture_moved_on() {
+    "$1" resumed
+    crop resumed "$2" moving
+    [ "$(differing still-2 moving)" -gt 1000 ]
+}
+
 # brightness NAME [GEOMETRY]: mean brightness from 0 to 1
 brightness() {
     convert "$e2e_work/$1.png" ${2:+-crop "$2"} -format '%[fx:mean]' info:

@@ -197,23 +197,10 @@ screenshot clicked
 panel_seen clicked
 
 # The panel answers clicks: Pause stands the picture still, Play moves it again.
-picture_still() {
-    screenshot paused-1
-    sleep 0.6
-    screenshot paused-2
-    crop paused-1 600x400+200+100 still-1
-    crop paused-2 600x400+200+100 still-2
-    [ "$(differing still-1 still-2)" -lt 100 ]
-}
-picture_moved_on() {
-    screenshot resumed
-    crop resumed 600x400+200+100 moving
-    [ "$(differing still-2 moving)" -gt 1000 ]
-}
 click_at "$panel" 27 8
-wait_until 30 picture_still || fail "Pause on the panel did not stop the picture"
+wait_until 30 picture_still screenshot 600x400+200+100 || fail "Pause on the panel did not stop the picture"
 click_at "$panel" 44 8
-wait_until 30 picture_moved_on || fail "Play on the panel did not move the picture on"
+wait_until 30 picture_moved_on screenshot 600x400+200+100 || fail "Play on the panel did not move the picture on"
 
 point_at "$panel" 11 49
 xdotool mousemove_relative 0 -41
