@@ -27,8 +27,8 @@
 
 #include "platform/qt/DisplayProbe.h"
 #include "platform/qt/FileFilter.h"
+#include "platform/qt/MediaSessionPeer.h"
 #include "platform/qt/MediaSurface.h"
-#include "platform/qt/Mpris.h"
 #include "platform/qt/Peers.h"
 #include "platform/qt/ScreenSaver.h"
 #include "platform/qt/Stacking.h"
