@@ -11,7 +11,7 @@
 
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
-#include "platform/win32/MediaKeys.h"
+#include "platform/win32/MediaSessionPeer.h"
 #include "platform/win32/Navigation.h"
 #include "platform/win32/Peer.h"
 #include "platform/win32/Peers.h"
