@@ -53,6 +53,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -548,7 +549,9 @@ void report(const std::string& what, const char* unit, const Samples& samples, c
             continue;
         }
         const auto [low, high] = std::minmax_element(v.begin(), v.end());
-        std::printf(" %-6s %7.2f/%7.2f/%7.2f", nameOf(p), *low, median(v), *high);
+        // Seconds to the millisecond: a sound file's whole figure is a fifth of one.
+        const int decimals = std::string_view(unit) == "s" ? 3 : 2;
+        std::printf(" %-6s %7.*f/%7.*f/%7.*f", nameOf(p), decimals, *low, decimals, median(v), decimals, *high);
     }
     double best = 0;
     for (const Player p : kPeers)
