@@ -35,7 +35,7 @@ Qt::WindowFlags flagsFor(BorderStyle style, bool alwaysOnTop)
         flags = Qt::Window | Qt::FramelessWindowHint;
         break;
     case BorderStyle::ToolWindow:
-        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
         break;
     case BorderStyle::Dialog:
         flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -66,8 +66,8 @@ bool refusesMovesOfScreenSizedWindows()
 }
 
 // What Qt's flags do not say to an X11 window manager: no frame at all for a borderless window,
-// else a frame without caption buttons. Window managers that ignore the Motif hints for the
-// minimise button still drop it for a tool bar.
+// else a frame whose only caption button is the tool window's close box. Window managers that
+// ignore the Motif hints for the minimise button still drop it for a tool bar.
 void askForFrame(QWidget* window, BorderStyle style)
 {
     if (!x11::available())
@@ -81,7 +81,9 @@ void askForFrame(QWidget* window, BorderStyle style)
         x11::setWindowTypes(id, {"TOOLBAR", "UTILITY"});
     else if (style == BorderStyle::ToolWindow)
         x11::setWindowTypes(id, {"UTILITY"});
-    x11::setMotifTitleOnly(id);
+    else if (x11::windowManagerName() == "Openbox")
+        x11::setWindowTypes(id, {"TOOLBAR", "DIALOG"});
+    x11::setMotifFrame(id, style == BorderStyle::ToolWindow);
 }
 
 // The shown windows that name owner as theirs: forms, message boxes and file dialogs.
@@ -168,14 +170,11 @@ private:
     }
 
 protected:
-    // The frames have no close buttons; a close from the window manager ends the program
-    // for the main form and is refused by the others.
+    // A close from the frame is the form's to answer, from the loop.
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
-        Application& app = Application::instance();
-        if (app.mainForm() == &form_)
-            app.dispatch([this] { form_.close(); });
+        Application::instance().dispatch([this] { form_.userClose(); });
     }
 
     void dragEnterEvent(QDragEnterEvent* event) override

@@ -84,6 +84,14 @@ void Form::close()
         app.terminate();
 }
 
+void Form::userClose()
+{
+    if (onCloseBox)
+        onCloseBox();
+    else if (Application::instance().mainForm() == this)
+        close();
+}
+
 void Form::userMoved(int left, int top)
 {
     setBounds(left, top, width(), height());

@@ -201,10 +201,8 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         }
     }
     if (message == WM_CLOSE) {
-        Peer* peer = Peer::of(window);
-        Application& app = Application::instance();
-        if (peer && app.mainForm() && windowOf(*app.mainForm()) == window)
-            app.dispatch([form = app.mainForm()] { form->close(); });
+        if (Peer* peer = Peer::of(window))
+            Application::instance().dispatch([form = static_cast<Form*>(&peer->widget())] { form->userClose(); });
         return 0;
     }
     // The controls' windows hand WM_APPCOMMAND on to their form.
