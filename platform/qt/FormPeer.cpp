@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QThread>
@@ -204,8 +205,10 @@ public:
     void announceOwnerOnceMapped() { ownerToAnnounce_ = true; }
 
 protected:
-    // Once mapped, the window gets the size the layer gave it: weston drops a size asked for
-    // while it maps a window, for a while after the window shows. Asked again for a second at most.
+    // Once mapped, the window gets the size the layer gave it (its fixed size): weston drops a
+    // size asked for while it maps a window, for a while after the window shows, and fluxbox,
+    // when it is slow, may answer an older request of a window that maps last. Asked again after
+    // each show, and after each report of another size, ten times at most.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
@@ -219,9 +222,17 @@ protected:
 
     void checkSize()
     {
-        if (!isVisible() || x11::insistOnSize(winId(), width(), height()) || ++sizeChecks_ > 10)
+        const QSize wanted = minimumSize();
+        if (!isVisible() || x11::insistOnSize(winId(), wanted.width(), wanted.height()) || ++sizeChecks_ > 10)
             return;
         QTimer::singleShot(100, this, [this] { checkSize(); });
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (event->spontaneous() && event->size() != minimumSize())
+            checkSize();
     }
 
     void moveEvent(QMoveEvent* event) override

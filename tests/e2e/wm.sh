@@ -306,7 +306,7 @@ click_at "$setup" 32 96
 click_at "$setup" 236 124
 wait_until 30 unmapped "$setup" || fail "OK left the setup dialog up"
 click_at "$panel" 11 8
-sleep 0.3
+wait_until 30 unmapped "$video" || fail "Stop left the video window up"
 click_at "$panel" 44 8
 original() { geometry "$video" | grep -q '^320x240+'; }
 wait_until 50 original || fail "no window of the picture's own size after Play: $(geometry "$video")"
