@@ -22,6 +22,8 @@ struct MpvLibrary {
     decltype(&mpv_set_property_string) setPropertyString;
     decltype(&mpv_free) free;
     decltype(&mpv_error_string) errorString;
+    decltype(&mpv_hook_add) hookAdd;
+    decltype(&mpv_hook_continue) hookContinue;
     decltype(&mpv_render_context_create) renderContextCreate;
     decltype(&mpv_render_context_set_update_callback) renderContextSetUpdateCallback;
     decltype(&mpv_render_context_update) renderContextUpdate;
@@ -33,5 +35,22 @@ struct MpvLibrary {
 // The loaded library; waits for a load in progress (loadInBackground in MpvDevice.h). Raises
 // Error when libmpv can't be loaded.
 const MpvLibrary& library();
+
+// A new mpv handle, ended with its owner; null when mpv can't make one.
+class Handle {
+public:
+    Handle() : mpv_(library().create()) {}
+    ~Handle()
+    {
+        if (mpv_)
+            library().terminateDestroy(mpv_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    mpv_handle* get() const { return mpv_; }
+
+private:
+    mpv_handle* mpv_;
+};
 
 }  // namespace platform::mpv
