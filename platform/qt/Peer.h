@@ -37,14 +37,6 @@ inline QString resourcePath(const std::string& name)
     return QStringLiteral(":/kinemo/") + qtText(name) + QStringLiteral(".png");
 }
 
-// The properties a peer shows right after it is made; Focus only follows setFocus().
-constexpr Property kInitialProperties[] = {
-    Property::Geometry, Property::Enabled, Property::Text, Property::Hint, Property::Cursor,
-    Property::Color, Property::Checked, Property::Items, Property::ItemIndex, Property::Range,
-    Property::Steps, Property::Picture, Property::Directory, Property::Style, Property::Icon,
-    Property::Accessibility, Property::Shortcuts, Property::Drops, Property::Visible,
-};
-
 // Set on a window while the window manager moves it for a drag that began in it.
 inline constexpr char kMovedByWindowManager[] = "kinemoMovedByWindowManager";
 
@@ -59,12 +51,6 @@ public:
     {
         if (q_)
             show(what);
-    }
-
-    void showAll()
-    {
-        for (Property p : kInitialProperties)
-            changed(p);
     }
 
 protected:
