@@ -128,4 +128,19 @@ void Form::userDrop(const std::vector<std::string>& paths)
         Application::instance().dispatch([this, paths] { onDrop_(paths); });
 }
 
+bool keptByFocusedControl(const Widget& focused, KeyChord keys)
+{
+    const bool arrow = keys.key == Key::Left || keys.key == Key::Right;
+    const bool page = keys.key == Key::PageUp || keys.key == Key::PageDown;
+    switch (focused.kind()) {
+    case WidgetKind::Edit:
+    case WidgetKind::ComboBox:
+        return arrow || (!keys.control && !page);
+    case WidgetKind::ScrollBar:
+        return !keys.control && (arrow || page);
+    default:
+        return false;
+    }
+}
+
 }  // namespace platform

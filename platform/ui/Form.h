@@ -33,6 +33,11 @@ struct Shortcut {
     std::function<void()> action;
 };
 
+// Whether the focused control takes the keys as its own input, so that they are no shortcut of
+// its form: an edit box (and a combo box's edit part) the letters and Space it types and Left
+// and Right, alone or with Control; a scroll bar Left, Right, Page Up and Page Down.
+bool keptByFocusedControl(const Widget& focused, KeyChord keys);
+
 // A top-level window. left/top/width/height are the outer frame on the screen.
 class Form : public Widget {
 public:
