@@ -86,7 +86,7 @@ void Form::close()
 
 void Form::userMoved(int left, int top)
 {
-    setBounds(left, top, width(), height());
+    dispatch([this, left, top] { setBounds(left, top, width(), height()); });
 }
 
 // Modal before it shows, so that it appears as a modal window.
@@ -126,6 +126,12 @@ void Form::userDrop(const std::vector<std::string>& paths)
 {
     if (onDrop_ && !paths.empty() && takesInput())
         Application::instance().dispatch([this, paths] { onDrop_(paths); });
+}
+
+void Form::userClose()
+{
+    if (Application::instance().mainForm() == this)
+        dispatch([this] { close(); });
 }
 
 bool keptByFocusedControl(const Widget& focused, KeyChord keys)

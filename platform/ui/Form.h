@@ -67,12 +67,15 @@ public:
 
     // The window manager or the user moved the frame there.
     void userMoved(int left, int top);
+    // The window manager asks to close the form (the frames have no close buttons): the main
+    // form closes, which ends the program; the others refuse.
+    void userClose();
 
     // Runs each time the form becomes visible.
     std::function<void()> onShow;
 
     // Keys the form acts on while it is the active window. A focused control keeps the keys
-    // it takes as input itself (an edit box keeps letters, Space and the arrows).
+    // it takes as input itself (keptByFocusedControl).
     const std::vector<Shortcut>& shortcuts() const { return shortcuts_; }
     void setShortcuts(std::vector<Shortcut> shortcuts);
     void userShortcut(KeyChord keys);
