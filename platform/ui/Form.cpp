@@ -92,7 +92,7 @@ void Form::userMoved(int left, int top)
 // Modal before it shows, so that it appears as a modal window.
 void Form::showModal()
 {
-    if (modal_)
+    if (modal_ || Application::instance().terminated())
         return;
     modal_ = true;
     show();
