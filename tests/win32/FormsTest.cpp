@@ -114,4 +114,27 @@ TEST_F(Win32Test, AFramelessFormTakesClicksButNotAWindowManagersOfferWhileAnothe
     }
 }
 
+// The frames have no close buttons, but Windows (or a window manager under Wine) may still ask.
+TEST_F(Win32Test, ASystemCloseEndsTheRunFromTheMainFormAndIsRefusedByTheOthers)
+{
+    struct Video : platform::Form {
+        Video() : Form(BorderStyle::None, 121, 60, "Kinemo") {}
+    };
+    Video* video = nullptr;
+    app.createForm(video);
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20");
+    video->show();
+    panel.show();
+    ::PostMessageW(windowOf(panel), WM_CLOSE, 0, 0);
+    whenUp(100, [&] {
+        EXPECT_TRUE(::IsWindowVisible(windowOf(panel)));
+        EXPECT_FALSE(app.terminated());
+        ::PostMessageW(windowOf(*video), WM_CLOSE, 0, 0);
+    });
+    runUntil(*backend, [&] { return app.terminated(); });
+    EXPECT_TRUE(app.terminated());
+    EXPECT_TRUE(panel.visible());
+    EXPECT_FALSE(::IsWindowVisible(windowOf(*video)));
+}
+
 }  // namespace

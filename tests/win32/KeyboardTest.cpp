@@ -26,6 +26,27 @@ TEST_F(Win32Test, ShortcutsOfTheFormRunAndAnEditBoxKeepsItsKeys)
     EXPECT_EQ(edit.text(), "s");
 }
 
+TEST_F(Win32Test, PageDownReachesTheFormOverAnEditBoxAndPagesAFocusedScrollBar)
+{
+    platform::Form form(BorderStyle::ToolWindow, 104, 60, "panel");
+    platform::Edit edit(&form, 0, 0, 60, 18, "100");
+    platform::ScrollBar bar(&form, 0, 30, 100, 15);
+    bar.setPageStep(10);
+    bool toBar = false;
+    std::vector<bool> nexts;  // for each Page Down the form took: whether it was the bar's
+    form.setShortcuts({{{platform::Key::PageDown}, [&] { nexts.push_back(toBar); }}});
+    form.show();
+    ::PostMessageW(windowOf(edit), WM_KEYDOWN, VK_NEXT, 0);
+    whenUp(100, [&] {
+        toBar = true;
+        ::PostMessageW(windowOf(bar), WM_KEYDOWN, VK_NEXT, 0);
+    });
+    runFor(*backend, 300);
+    EXPECT_EQ(nexts, std::vector<bool>{false}) << "an edit box does not use Page Down; a scroll bar keeps it";
+    EXPECT_EQ(edit.text(), "100");
+    EXPECT_EQ(bar.position(), 10);
+}
+
 struct Press {
     WPARAM key;
     bool shift = false;
