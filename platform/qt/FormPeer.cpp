@@ -24,7 +24,6 @@
 #include "platform/qt/Hints.h"
 #include "platform/qt/Shortcuts.h"
 #include "platform/qt/X11.h"
-#include "platform/ui/Application.h"
 
 namespace platform::qt {
 
@@ -172,11 +171,19 @@ private:
     }
 
 protected:
+<<<<<<< HEAD
     // A close from the frame is the form's to answer, from the loop.
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
         Application::instance().dispatch([this] { form_.userClose(); });
+=======
+    // Whether the form closes is the layer's to say.
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        form_.userClose();
+>>>>>>> main
     }
 
     void dragEnterEvent(QDragEnterEvent* event) override
@@ -249,7 +256,7 @@ protected:
             }
         }
         pending_.clear();
-        Application::instance().dispatch([this, now] { form_.userMoved(now.x(), now.y()); });
+        form_.userMoved(now.x(), now.y());
     }
 
 private:
@@ -422,7 +429,7 @@ std::optional<Margins> measuredFrame(BorderStyle style, bool alwaysOnTop)
     return std::nullopt;
 }
 
-QWidget* messageOwner()
+QWidget* dialogOwner()
 {
     return ownerWindow();
 }
