@@ -171,19 +171,11 @@ private:
     }
 
 protected:
-<<<<<<< HEAD
-    // A close from the frame is the form's to answer, from the loop.
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->ignore();
-        Application::instance().dispatch([this] { form_.userClose(); });
-=======
     // Whether the form closes is the layer's to say.
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
         form_.userClose();
->>>>>>> main
     }
 
     void dragEnterEvent(QDragEnterEvent* event) override

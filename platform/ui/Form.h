@@ -67,12 +67,9 @@ public:
 
     // The window manager or the user moved the frame there.
     void userMoved(int left, int top);
-    // The window manager asks to close the form (the frames have no close buttons): the main
-    // form closes, which ends the program; the others refuse.
-    void userClose();
-
     // The user closed the form from its frame (its close box, or the window manager's close):
-    // onCloseBox runs where the form has one; else the main form closes and any other stays.
+    // onCloseBox runs where the form has one; else the main form closes, which ends the
+    // program, and any other stays.
     void userClose();
     std::function<void()> onCloseBox;
 

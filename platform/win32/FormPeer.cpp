@@ -217,11 +217,7 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
     if (message == WM_CLOSE) {
         if (Peer* peer = Peer::of(window))
-<<<<<<< HEAD
-            Application::instance().dispatch([form = static_cast<Form*>(&peer->widget())] { form->userClose(); });
-=======
             as<Form>(peer->widget()).userClose();
->>>>>>> main
         return 0;
     }
     // The controls' windows hand WM_APPCOMMAND on to their form.
