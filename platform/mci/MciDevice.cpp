@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace platform::mci {
 
@@ -37,54 +36,46 @@ const char* const kTopDownText = "上から下へ記録された非圧縮の AVI
 
 const wchar_t* const kNoticeClass = L"KinemoMciNotice";
 
-// The devices that sent their completion notice, the end of what they played, since it was
-// last asked after.
-std::vector<MCIDEVICEID>& completedDevices()
-{
-    static std::vector<MCIDEVICEID> completed;
-    return completed;
-}
-
+// A notice window's user data: whether its device has sent its completion notice since it was
+// last asked.
 LRESULT CALLBACK noticeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == MM_MCINOTIFY && wParam == MCI_NOTIFY_SUCCESSFUL)
-        completedDevices().push_back(static_cast<MCIDEVICEID>(lParam));
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 1);
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The window the devices send their completion notices to: one for the program, never shown.
-HWND noticeWindow()
+// A window of its own for the notices of one opened medium, never shown: the MPEG device names
+// device 0 in its notices, so the window, not the notice, tells whose end it is.
+HWND makeNoticeWindow()
 {
-    static const HWND window = [] {
+    static const ATOM noticeClass = [] {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = noticeProcedure;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.lpszClassName = kNoticeClass;
-        ::RegisterClassExW(&windowClass);
-        return ::CreateWindowExW(0, kNoticeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 ::GetModuleHandleW(nullptr), nullptr);
+        return ::RegisterClassExW(&windowClass);
     }();
+    HWND window = ::CreateWindowExW(0, MAKEINTATOM(noticeClass), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr);
+    if (!window)
+        throw Error(errorText(MCIERR_OUT_OF_MEMORY));
     return window;
 }
 
-// Whether device id has completed since it was last asked; a notice still on its way is
-// taken in first.
-bool takeCompletion(MCIDEVICEID id)
+// Whether the completion notice came to window since it was last asked; a notice still on its
+// way is taken in first.
+bool takeCompletion(HWND window)
 {
     MSG notice;
-    while (::PeekMessageW(&notice, noticeWindow(), MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE))
+    while (::PeekMessageW(&notice, window, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE))
         ::DispatchMessageW(&notice);
-    auto& completed = completedDevices();
-    const auto found = std::find(completed.begin(), completed.end(), id);
-    if (found == completed.end())
-        return false;
-    completed.erase(found);
-    return true;
+    return ::SetWindowLongPtrW(window, GWLP_USERDATA, 0) != 0;
 }
 
 // The end of a medium is what the device says of it: its completion notice, or a stop it made
-// itself after it was seen playing. The MPEG device reports position 0 once it has ended, and a
+// itself after it was seen playing (it may end before it is first asked). The MPEG device reports position 0 once it has ended, and a
 // seek after an end, or after a pause, can wait for good on the device's own stop: the medium is
 // opened anew first, and the seek made on a device that has not played.
 class MciDevice : public MediaDevice {
@@ -106,6 +97,11 @@ public:
 
     void play() override
     {
+        // Playing, the device goes on as it is: a second play of mpegvideo's starts a second
+        // watch on its end, and the first may stop it before it is ever seen playing.
+        noteEnd();
+        if (playing_)
+            return;
         if (atEnd_)
             reopen();
         // Play goes on from the position; mpegvideo under Wine starts over on a play after a
@@ -113,8 +109,8 @@ public:
         // not resume.
         MCI_GENERIC_PARMS resume{};
         MCI_PLAY_PARMS play{};
-        play.dwCallback = reinterpret_cast<DWORD_PTR>(noticeWindow());
-        takeCompletion(id_);
+        play.dwCallback = reinterpret_cast<DWORD_PTR>(notices_);
+        takeCompletion(notices_);
         if (paused_ && !frames_)
             check(::mciSendCommandW(id_, MCI_RESUME, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&resume)));
         else
@@ -190,6 +186,8 @@ private:
         check(::mciSendCommandW(0, MCI_OPEN, how, reinterpret_cast<DWORD_PTR>(&open)));
         id_ = open.wDeviceID;
         try {
+            // What a medium opened before said is no news of this one.
+            notices_ = makeNoticeWindow();
             // mpegvideo says it can show a picture also for a sound file, which has no picture
             // to give the size of.
             hasPicture_ = capability(MCI_GETDEVCAPS_HAS_VIDEO) != 0 && sourceSize();
@@ -236,7 +234,7 @@ private:
     {
         if (!playing_)
             return;
-        const bool completed = takeCompletion(id_);
+        const bool completed = takeCompletion(notices_);
         const bool inPlay = status(MCI_STATUS_MODE) == MCI_MODE_PLAY;
         seenPlaying_ = seenPlaying_ || inPlay;
         if (completed || (seenPlaying_ && !inPlay)) {
@@ -300,20 +298,23 @@ private:
 
     void close()
     {
-        if (id_ == 0)
-            return;
-        MCI_GENERIC_PARMS close{};
-        ::mciSendCommandW(id_, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close));
-        // The next device may get the same number: what this one said is no news of that one.
-        while (takeCompletion(id_)) {
+        if (id_ != 0) {
+            MCI_GENERIC_PARMS close{};
+            ::mciSendCommandW(id_, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close));
+            id_ = 0;
         }
-        id_ = 0;
+        // Notices still on their way go with their window.
+        if (notices_) {
+            ::DestroyWindow(notices_);
+            notices_ = nullptr;
+        }
     }
 
     std::string path_;
     std::optional<uintptr_t> windowId_;
     std::optional<Rect> displayRect_;
     MCIDEVICEID id_ = 0;
+    HWND notices_ = nullptr;
     bool hasPicture_ = false;
     bool frames_ = false;
     int32_t length_ = 0;

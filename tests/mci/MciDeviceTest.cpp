@@ -1,12 +1,15 @@
 #include "platform/mci/MciDevice.h"
 
 #include "platform/system/Error.h"
+#include "platform/system/windows/Encoding.h"
 #include "PumpingWait.h"
 #include "WindowsDeviceTest.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <chrono>
@@ -189,6 +192,51 @@ TEST_P(MpegEnd, TheEndIsSeenAndTheDeviceKeepsAnswering)
 
 INSTANTIATE_TEST_SUITE_P(Mpeg, MpegEnd, ::testing::Values("clip.mpg", "tone.mp3", "clip.dat"),
                          [](const auto& info) { return std::string(info.param).substr(0, 4) + std::string(info.param).substr(5); });
+
+// What the system's device says of its mode, asked by the medium's name, not through our device.
+DWORD systemMode(const std::string& path)
+{
+    MCI_STATUS_PARMS query{};
+    query.dwItem = MCI_STATUS_MODE;
+    const MCIDEVICEID id = ::mciGetDeviceIDW(platform::widened(path).c_str());
+    if (id == 0 || ::mciSendCommandW(id, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&query)))
+        return 0;
+    return static_cast<DWORD>(query.dwReturn);
+}
+
+// A loaded machine may first ask after the medium has ended, so the device is never seen playing,
+// and the MPEG device names no device in its completion notice; the program also asks to play
+// twice as it starts a file. The end is seen all the same, and the medium plays again.
+class EndFirstAskedAfter : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EndFirstAskedAfter, TheEndIsSeen)
+{
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr);
+    const std::string path = media(GetParam());
+    for (int plays : {1, 2}) {
+        auto device = platform::mci::openMedia(path, reinterpret_cast<uintptr_t>(window));
+        device->setDisplayRect(platform::Rect{0, 0, 160, 120});
+        const int32_t length = device->length();
+        for (int play = 0; play < plays; ++play)
+            device->play();
+        ASSERT_TRUE(waitFor([&] { return systemMode(path) == MCI_MODE_STOP; }, 20s)) << plays << " plays: the medium ends";
+        EXPECT_TRUE(waitFor([&] { return !device->playing(); }, 5s)) << plays << " plays: the end is seen";
+        EXPECT_EQ(device->position(), length) << plays << " plays";
+        device->play();
+        EXPECT_TRUE(waitFor([&] { return device->position() > 0 && device->position() < length; }, 5s))
+            << plays << " plays: plays again";
+        device->stop();
+    }
+    ::DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, EndFirstAskedAfter, ::testing::Values("clip.mpg", "tone.mp3", "msvideo1.avi"),
+                         [](const auto& info) {
+                             std::string name(info.param);
+                             std::erase(name, '.');
+                             return name;
+                         });
 
 // No extension setting of the system names the MPEG device for ".DAT": it is asked for by type.
 TEST(VideoCd, DatOpensOnTheMpegDeviceWithItsPictureAndPlays)
