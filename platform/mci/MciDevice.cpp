@@ -74,10 +74,11 @@ bool takeCompletion(HWND window)
     return ::SetWindowLongPtrW(window, GWLP_USERDATA, 0) != 0;
 }
 
-// The end of a medium is what the device says of it: its completion notice, or a stop it made
-// itself after it was seen playing (it may end before it is first asked). The MPEG device reports position 0 once it has ended, and a
-// seek after an end, or after a pause, can wait for good on the device's own stop: the medium is
-// opened anew first, and the seek made on a device that has not played.
+// The end of a medium is what the device says of it: its completion notice (a busy machine may
+// first ask after the end), or a stop it made itself after it was seen playing. The MPEG device
+// reports position 0 once it has ended, and a seek after an end, or after a pause, can wait for
+// good on the device's own stop: the medium is opened anew first, and the seek made on a device
+// that has not played.
 class MciDevice : public MediaDevice {
 public:
     MciDevice(const std::string& path, std::optional<uintptr_t> windowId) : path_(path), windowId_(windowId)
@@ -97,8 +98,8 @@ public:
 
     void play() override
     {
-        // Playing, the device goes on as it is: a second play of mpegvideo's starts a second
-        // watch on its end, and the first may stop it before it is ever seen playing.
+        // Playing already, the device plays on: to the MPEG device a second play starts a second
+        // watch on the end, which can stop the medium before it is ever seen playing.
         noteEnd();
         if (playing_)
             return;
