@@ -138,14 +138,15 @@ public:
     void seek(int32_t target) override
     {
         noteEnd();
+        if (!seeks_) {
+            moveWithoutSeeking(target);
+            return;
+        }
         if (atEnd_ || (!frames_ && (playing_ || paused_)))
             reopen();
         playing_ = false;
         paused_ = false;
-        const int32_t to = std::clamp(target, 0, lastPosition());
-        MCI_SEEK_PARMS seek{};
-        seek.dwTo = static_cast<DWORD>(to);
-        ::mciSendCommandW(id_, MCI_SEEK, MCI_TO | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek));
+        seekTo(std::clamp(target, 0, lastPosition()));
         atEnd_ = target >= length_;
     }
 
@@ -209,6 +210,9 @@ private:
                 check(setTimeFormat(MCI_FORMAT_FRAMES) ? 0 : MCIERR_UNSUPPORTED_FUNCTION);
                 unitsPerSecond_ = milliseconds > 0 ? length_ * 1000.0 / milliseconds : 25.0;
             }
+            // Wine's MPEG device, which counts no frames, takes no seek to a position: a seek to the
+            // start of the medium just opened, where it is, shows whether it does.
+            seeks_ = frames_ || seekTo(0);
             if (hasPicture_ && windowId_)
                 showIn(reinterpret_cast<HWND>(*windowId_));
         } catch (...) {
@@ -216,6 +220,27 @@ private:
             close();
             throw;
         }
+    }
+
+    // A device that takes no seek goes where it can without one: to its start, the medium opened
+    // anew, and to its end; elsewhere it stays as it is, playing or not. (Opened anew for a seek
+    // it can't make, it would start over, again and again where the bar is set back a little.)
+    void moveWithoutSeeking(int32_t target)
+    {
+        if (target <= 0) {
+            if (atEnd_ || playing_ || paused_)
+                reopen();
+        } else if (target >= length_) {
+            stop();
+            atEnd_ = true;
+        }
+    }
+
+    bool seekTo(int32_t to)
+    {
+        MCI_SEEK_PARMS seek{};
+        seek.dwTo = static_cast<DWORD>(to);
+        return ::mciSendCommandW(id_, MCI_SEEK, MCI_TO | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek)) == 0;
     }
 
     // The medium as it was just opened, at its start, in the place it was shown.
@@ -318,6 +343,7 @@ private:
     HWND notices_ = nullptr;
     bool hasPicture_ = false;
     bool frames_ = false;
+    bool seeks_ = true;
     int32_t length_ = 0;
     double unitsPerSecond_ = 1000.0;
     bool playing_ = false;

@@ -238,6 +238,37 @@ INSTANTIATE_TEST_SUITE_P(Media, EndFirstAskedAfter, ::testing::Values("clip.mpg"
                              return name;
                          });
 
+// On a loaded machine the position bar sets the device back by a few milliseconds at each of its
+// ticks, to where it read the position a moment before, and plays on: the medium still reaches its
+// end, whether the device can seek or not.
+TEST(MpegDevice, SmallSetBacksWhilePlayingDoNotHoldItFromItsEnd)
+{
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr);
+    auto device = platform::mci::openMedia(media("clip.mpg"), reinterpret_cast<uintptr_t>(window));
+    device->setDisplayRect(platform::Rect{0, 0, 160, 120});
+    device->play();
+    auto nextTick = std::chrono::steady_clock::now();
+    int setBacks = 0;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            if (!device->playing())
+                return true;
+            if (std::chrono::steady_clock::now() >= nextTick) {
+                nextTick += 250ms;
+                device->seek(std::max(device->position() - 20, 0));
+                device->play();
+                ++setBacks;
+            }
+            return false;
+        },
+        20s))
+        << "after " << setBacks << " set-backs";
+    EXPECT_EQ(device->position(), device->length());
+    device.reset();
+    ::DestroyWindow(window);
+}
+
 // No extension setting of the system names the MPEG device for ".DAT": it is asked for by type.
 TEST(VideoCd, DatOpensOnTheMpegDeviceWithItsPictureAndPlays)
 {
