@@ -47,9 +47,7 @@ client() {
 # press NAME WIDTH HEIGHT X Y: a click at layout X,Y of that window's inside; the pointer then
 # leaves for a corner of the screen before a control's hint shows
 press() {
-    local left top
-    read -r left top < <(frame "$1" "$(at "$2")" "$(at "$3")")
-    click "$(window "$1")" $((left + $(at "$4"))) $((top + $(at "$5")))
+    clientClick "$1" "$(at "$4")" "$(at "$5")" "$(at "$2")" "$(at "$3")"
     xdotool mousemove 1020 4
 }
 

@@ -1,13 +1,18 @@
-#include "platform/win32/ScaledDevice.h"
+#include "platform/win32/MediaSurface.h"
+
+#include "platform/system/Error.h"
+#include "platform/win32/Dpi.h"
+#include "platform/win32/Peer.h"
 
 #include <commctrl.h>  // after windows.h, which it builds on
-
-#include "platform/win32/Dpi.h"
 
 namespace platform::win32 {
 
 namespace {
 
+// A media device seen in layout pixels: the picture's own size is told scaled down by the DPI
+// of the window it draws into, and the rectangle it is shown in is scaled up to that window's
+// device pixels, again whenever the window's DPI changes.
 class ScaledDevice : public MediaDevice {
 public:
     ScaledDevice(std::unique_ptr<MediaDevice> device, HWND display) : device_(std::move(device)), display_(display)
@@ -77,11 +82,18 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MediaDevice> scaledToWindow(std::unique_ptr<MediaDevice> device, HWND display)
+
+std::unique_ptr<MediaDevice> openOnSurface(const MediaFactory& make, const std::string& path, Panel& display)
 {
-    if (!device || !display)
+    HWND window = windowOf(display);
+    std::unique_ptr<MediaDevice> device =
+        make ? make(path, window ? std::optional<uintptr_t>(reinterpret_cast<uintptr_t>(window)) : std::nullopt)
+             : nullptr;
+    if (!device)
+        throw Error("このファイルは開けません");
+    if (!window)
         return device;
-    return std::make_unique<ScaledDevice>(std::move(device), display);
+    return std::make_unique<ScaledDevice>(std::move(device), window);
 }
 
 }  // namespace platform::win32
