@@ -32,10 +32,11 @@ public:
     {
         rescale();
     }
+    // After the font, which sets the list's own item height.
     void rescale() override
     {
-        ::SendMessageW(window_, LB_SETITEMHEIGHT, 0, scale().device(box_.itemHeight()));
         Peer::rescale();
+        ::SendMessageW(window_, LB_SETITEMHEIGHT, 0, scale().device(box_.itemHeight()));
     }
     void command(WORD code) override
     {
@@ -169,8 +170,8 @@ public:
     ~DirectoryListPeer() override { ::RemoveWindowSubclass(window_, keys, 3); }
     void rescale() override
     {
-        ::SendMessageW(window_, LB_SETITEMHEIGHT, 0, scale().device(list_.itemHeight()));
         Peer::rescale();
+        ::SendMessageW(window_, LB_SETITEMHEIGHT, 0, scale().device(list_.itemHeight()));
     }
     DirectoryListPeer(const DirectoryListPeer&) = delete;
     DirectoryListPeer& operator=(const DirectoryListPeer&) = delete;
