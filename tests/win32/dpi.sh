@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # kinemo.exe under Wine at 96 dpi and at a higher DPI (LogPixels of the prefix of
 # scripts/test-windows.sh, set for the run and removed after it), walked the same way at both:
-# the title display, the control panel over the full-size video, the setup dialog and the
-# playlist editor are the higher DPI's factor wider and their insides the factor larger, the
-# panel the factor's distance from the
-# bottom of the screen, and the picture of each window's inside, shrunk back by the factor, is
-# the one at 96 dpi: sharp, its controls in their places and none cut off. The picture's own
-# size and twice it play in the picture's pixels at both.
+# - the title display, the control panel over the full-size video, the setup dialog, the
+#   playlist editor and its folder picker: their insides are the higher DPI's factor larger and
+#   their frames grow by no more than it; the panel stays at the work area's bottom left, the
+#   title in the middle of the screen;
+# - each window's inside, shrunk to the same small size at both DPIs, is the same picture: its
+#   controls in their places and none cut off;
+# - the picture's own size and twice it play in the picture's pixels at both.
 # usage: dpi.sh KINEMO.EXE MEDIA-FOLDER DPI
 set -euo pipefail
 kinemo=$1
@@ -98,6 +99,10 @@ walk() {
     waitFor 50 isShown 再生リスト作成 || fail "$run dpi: no playlist editor"
     seen[$run,editor]=$(geometry 再生リスト作成)
     client 再生リスト作成 210 310 "$run-editor"
+    press 再生リスト作成 210 310 134 300  # ディレクトリー読込
+    waitFor 50 isShown 読込むフォルダを選択してください || fail "$run dpi: no folder picker"
+    seen[$run,picker]=$(geometry 読込むフォルダを選択してください)
+    client 読込むフォルダを選択してください 299 236 "$run-picker"
     kill "$player"
     wait "$player" 2>/dev/null || true
     player=
@@ -111,13 +116,13 @@ walk "$dpi"
 # most (its caption's lettering and borders grow by less). framed EXTENT INSIDE EXTENT-AT-96:
 # the extent holds the scaled inside, give or take a pixel of rounding, and a frame no more
 # than the scaled one.
-declare -A inside=([title]="121 60" [panel]="104 50" [setup]="283 141" [editor]="210 310")
+declare -A inside=([title]="121 60" [panel]="104 50" [setup]="283 141" [editor]="210 310" [picker]="299 236")
 run=$dpi
 framed() {
     local frame=$(($1 - $(at "$2")))
     [ "$frame" -ge -1 ] && [ "$frame" -le $(($(at $(($3 - $2))) + 2)) ]
 }
-for form in title panel setup editor; do
+for form in title panel setup editor picker; do
     read -r width height _ _ < <(part "${seen[96,$form]}")
     read -r bigWidth bigHeight _ _ < <(part "${seen[$dpi,$form]}")
     read -r insideWidth insideHeight <<<"${inside[$form]}"
@@ -138,7 +143,7 @@ near $((2 * x + width)) 1024 && near $((2 * y + height)) 768 || fail "title disp
 # lettering, a pixel of frame and the moving position bar weigh little), is the same picture: a
 # control cut off or out of its place differs by far more (the panel without "X" and ">>" by
 # 0.34 of full scale).
-for form in panel setup editor; do
+for form in panel setup editor picker; do
     read -r width height < <(identify -format '%w %h\n' "$work/96-$form.png")
     for shown in 96 "$dpi"; do
         convert "$work/$shown-$form.png" -resize "$((width / 4))x$((height / 4))!" "$work/small-$shown-$form.png"
