@@ -35,6 +35,8 @@ MpvLibrary load()
     get(mpv.setPropertyString, "mpv_set_property_string");
     get(mpv.free, "mpv_free");
     get(mpv.errorString, "mpv_error_string");
+    get(mpv.hookAdd, "mpv_hook_add");
+    get(mpv.hookContinue, "mpv_hook_continue");
     get(mpv.renderContextCreate, "mpv_render_context_create");
     get(mpv.renderContextSetUpdateCallback, "mpv_render_context_set_update_callback");
     get(mpv.renderContextUpdate, "mpv_render_context_update");
