@@ -21,6 +21,9 @@
 //   screen saver: SetThreadExecutionState           ScreenSaver.cpp
 //   media session: the media keys as hot keys,
 //     WM_APPCOMMAND                                 MediaSessionPeer.cpp
+// The rules are the layer's, not the backend's: the properties a new peer is shown, the user's
+// input run through the one dispatch point, a close the window manager asks for, nothing modal
+// after the run ends, the keys a focused control keeps.
 // Win32's alone: Tab and the arrow keys in the layer's order (Navigation.cpp), which the dialog
 // manager would take in the stacking order. Not implemented: Windows' on-screen media
 // controls, a WinRT interface.

@@ -83,7 +83,7 @@ public:
         const int left = s.layout(frame.left);
         const int top = s.layout(frame.top);
         if (!showing_ && (left != form_.left() || top != form_.top()))
-            Application::instance().dispatch([this, left, top] { form_.userMoved(left, top); });
+            form_.userMoved(left, top);
     }
 
     // Moved onto a monitor of another DPI, or the monitor's DPI changed: the window takes the
@@ -235,8 +235,7 @@ private:
     HWND lastFocus_ = nullptr;
 };
 
-// The main form's close from the system ends the program; the other forms have no close button
-// and refuse one.
+// Moves, activation, the background, a close from the system, media commands and drops.
 LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOMOVE)) {
@@ -273,10 +272,8 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         }
     }
     if (message == WM_CLOSE) {
-        Peer* peer = Peer::of(window);
-        Application& app = Application::instance();
-        if (peer && app.mainForm() && windowOf(*app.mainForm()) == window)
-            app.dispatch([form = app.mainForm()] { form->close(); });
+        if (Peer* peer = Peer::of(window))
+            as<Form>(peer->widget()).userClose();
         return 0;
     }
     // The controls' windows hand WM_APPCOMMAND on to their form.

@@ -571,6 +571,50 @@ TEST_F(Win32Test, ShortcutsOfTheFormRunAndAnEditBoxKeepsItsKeys)
     EXPECT_EQ(edit.text(), "s");
 }
 
+// The frames have no close buttons, but Windows (or a window manager under Wine) may still ask.
+TEST_F(Win32Test, ASystemCloseEndsTheRunFromTheMainFormAndIsRefusedByTheOthers)
+{
+    struct Video : platform::Form {
+        Video() : Form(BorderStyle::None, 121, 60, "Kinemo") {}
+    };
+    Video* video = nullptr;
+    app.createForm(video);
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20");
+    video->show();
+    panel.show();
+    ::PostMessageW(windowOf(panel), WM_CLOSE, 0, 0);
+    whenUp(100, [&] {
+        EXPECT_TRUE(::IsWindowVisible(windowOf(panel)));
+        EXPECT_FALSE(app.terminated());
+        ::PostMessageW(windowOf(*video), WM_CLOSE, 0, 0);
+    });
+    runUntil(*backend, [&] { return app.terminated(); });
+    EXPECT_TRUE(app.terminated());
+    EXPECT_TRUE(panel.visible());
+    EXPECT_FALSE(::IsWindowVisible(windowOf(*video)));
+}
+
+TEST_F(Win32Test, PageDownReachesTheFormOverAnEditBoxAndPagesAFocusedScrollBar)
+{
+    platform::Form form(BorderStyle::ToolWindow, 104, 60, "panel");
+    platform::Edit edit(&form, 0, 0, 60, 18, "100");
+    platform::ScrollBar bar(&form, 0, 30, 100, 15);
+    bar.setPageStep(10);
+    bool toBar = false;
+    std::vector<bool> nexts;  // for each Page Down the form took: whether it was the bar's
+    form.setShortcuts({{{platform::Key::PageDown}, [&] { nexts.push_back(toBar); }}});
+    form.show();
+    ::PostMessageW(windowOf(edit), WM_KEYDOWN, VK_NEXT, 0);
+    whenUp(100, [&] {
+        toBar = true;
+        ::PostMessageW(windowOf(bar), WM_KEYDOWN, VK_NEXT, 0);
+    });
+    runFor(*backend, 300);
+    EXPECT_EQ(nexts, std::vector<bool>{false}) << "an edit box does not use Page Down; a scroll bar keeps it";
+    EXPECT_EQ(edit.text(), "100");
+    EXPECT_EQ(bar.position(), 10);
+}
+
 // Files dropped from Explorer arrive as WM_DROPFILES with the paths in UTF-16.
 HDROP droppedFiles(const std::vector<std::wstring>& paths)
 {
