@@ -212,7 +212,7 @@ public:
     {
         // Owned by the window it was raised from, so window managers keep it above that one.
         QMessageBox box(kind == MessageKind::ErrorReport ? QMessageBox::Warning : QMessageBox::NoIcon,
-                        QStringLiteral("Kinemo"), QString::fromStdString(text), QMessageBox::Ok, messageOwner());
+                        QStringLiteral("Kinemo"), QString::fromStdString(text), QMessageBox::Ok, dialogOwner());
         box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
         // Modality first: setting it makes the window's flags anew.
         box.setWindowModality(Qt::ApplicationModal);
@@ -222,7 +222,7 @@ public:
 
     std::optional<std::string> runFileDialog(const FileDialog& dialog) override
     {
-        QFileDialog qt(messageOwner());
+        QFileDialog qt(dialogOwner());
         qt.setOption(QFileDialog::DontUseNativeDialog);
         qt.setWindowModality(Qt::ApplicationModal);
         qt.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -408,7 +408,7 @@ std::optional<Margins> measuredFrame(BorderStyle style, bool alwaysOnTop)
     return std::nullopt;
 }
 
-QWidget* messageOwner()
+QWidget* dialogOwner()
 {
     return ownerWindow();
 }

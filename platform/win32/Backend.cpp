@@ -1,6 +1,8 @@
 #include "platform/win32/Backend.h"
 
-#include <commctrl.h>
+#include <windows.h>
+
+#include <commctrl.h>  // after windows.h, which it builds on
 #include <commdlg.h>
 #include <objbase.h>
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/ui/Application.h"
-#include "platform/win32/Backend.h"
 #include "platform/win32/MediaSessionPeer.h"
+#include "platform/win32/Peers.h"
 
 namespace platform::win32 {
 

@@ -25,12 +25,6 @@ cleanup() {
 trap cleanup EXIT
 source "$(dirname "$0")/lib.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    cat "$work/log" >&2 2>/dev/null || true
-    exit 1
-}
-
 # at N: N layout pixels at the DPI of the run, rounded as Windows' MulDiv rounds
 at() { echo $(((2 * $1 * run + 96) / 192)); }
 near() { [ "$1" -ge $(($2 - 2)) ] && [ "$1" -le $(($2 + 2)) ]; }
