@@ -61,10 +61,10 @@ walk() {
     fi
     (cd "$work" && exec wine "$kinemo" "$clip") >"$work/log" 2>&1 &
     player=$!
-    waitFor 300 isShown Kinemo || fail "$run dpi: no title display"
+    waitFor 50 isShown Kinemo || fail "$run dpi: no title display"
     seen[$run,title]=$(geometry Kinemo)
-    waitFor 100 isShown "$clip" || fail "$run dpi: no control panel"
-    waitFor 100 isGeometry Kinemo 1024x768+0+0 || fail "$run dpi: full-size video window $(geometry Kinemo)"
+    waitFor 50 isShown "$clip" || fail "$run dpi: no control panel"
+    waitFor 50 isGeometry Kinemo 1024x768+0+0 || fail "$run dpi: full-size video window $(geometry Kinemo)"
     seen[$run,panel]=$(geometry "$clip")
     client "$clip" 104 50 "$run-panel"
 
@@ -100,7 +100,7 @@ walk() {
     kill "$player"
     wait "$player" 2>/dev/null || true
     player=
-    waitFor 100 isHidden "$clip" || fail "$run dpi: the program did not end"
+    waitFor 50 isHidden "$clip" || fail "$run dpi: the program did not end"
 }
 
 walk 96
