@@ -130,8 +130,12 @@ void Form::userDrop(const std::vector<std::string>& paths)
 
 void Form::userClose()
 {
-    if (Application::instance().mainForm() == this)
-        dispatch([this] { close(); });
+    dispatch([this] {
+        if (onCloseBox)
+            onCloseBox();
+        else if (Application::instance().mainForm() == this)
+            close();
+    });
 }
 
 bool keptByFocusedControl(const Widget& focused, KeyChord keys)
