@@ -21,7 +21,7 @@
 
 #include "platform/qt/FileUri.h"
 #include "platform/qt/X11.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/Toolkit.h"
 
 namespace platform::qt {
 
@@ -173,9 +173,9 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
-        Application& app = Application::instance();
-        if (app.mainForm() == &form_)
-            app.dispatch([this] { form_.close(); });
+        Toolkit& toolkit = Toolkit::current();
+        if (toolkit.mainForm() == &form_)
+            toolkit.dispatch([this] { form_.close(); });
     }
 
     void dragEnterEvent(QDragEnterEvent* event) override
@@ -238,7 +238,7 @@ protected:
             }
         }
         pending_.clear();
-        Application::instance().dispatch([this, now] { form_.userMoved(now.x(), now.y()); });
+        Toolkit::current().dispatch([this, now] { form_.userMoved(now.x(), now.y()); });
     }
 
 private:

@@ -1,13 +1,14 @@
 #include "platform/ui/Dialogs.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Toolkit.h"
 
 namespace platform {
 
 bool FileDialog::execute()
 {
-    const Application::ModalScope modal;
-    auto chosen = Application::instance().backend().runFileDialog(*this);
+    const Toolkit::ModalScope modal;
+    auto chosen = Toolkit::current().backend().runFileDialog(*this);
     if (!chosen)
         return false;
     fileName_ = *chosen;
@@ -16,8 +17,8 @@ bool FileDialog::execute()
 
 void showMessage(const std::string& text)
 {
-    const Application::ModalScope modal;
-    Application::instance().backend().messageBox(text, MessageKind::Program);
+    const Toolkit::ModalScope modal;
+    Toolkit::current().backend().messageBox(text, MessageKind::Program);
 }
 
 }  // namespace platform

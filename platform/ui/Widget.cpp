@@ -1,6 +1,7 @@
 #include "platform/ui/Widget.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Toolkit.h"
 
 namespace platform {
 
@@ -19,7 +20,7 @@ Widget::~Widget()
 
 void Widget::attachPeer()
 {
-    peer_ = Application::instance().backend().createPeer(*this);
+    peer_ = Toolkit::current().backend().createPeer(*this);
 }
 
 void Widget::notify(Property what)
@@ -93,7 +94,7 @@ void Widget::setFocus()
 
 bool Widget::takesInput() const
 {
-    return Application::instance().takesInput(*this);
+    return Toolkit::current().takesInput(*this);
 }
 
 void Widget::setAccessibleName(const std::string& name)
@@ -116,7 +117,7 @@ void Widget::setHiddenFromAssistiveTools(bool v)
 
 void Widget::dispatch(const std::function<void()>& handler)
 {
-    Application::instance().dispatch(handler);
+    Toolkit::current().dispatch(handler);
 }
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/system/Error.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/win32/MediaKeys.h"
 #include "platform/win32/Navigation.h"
 #include "platform/win32/Peer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Application.h"
+#include "platform/ui/Toolkit.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/MediaKeys.h"
 
@@ -20,9 +20,7 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 // The main form's window, when it is another than form's.
 HWND mainWindowBesides(const Form& form)
 {
-    if (!Application::exists())
-        return nullptr;
-    const Form* main = Application::instance().mainForm();
+    const Form* main = Toolkit::current().mainForm();
     return main && main != &form ? windowOf(*main) : nullptr;
 }
 
@@ -69,7 +67,7 @@ public:
         RECT frame{};
         ::GetWindowRect(window_, &frame);
         if (!showing_ && (frame.left != form_.left() || frame.top != form_.top()))
-            Application::instance().dispatch([this, frame] { form_.userMoved(frame.left, frame.top); });
+            Toolkit::current().dispatch([this, frame] { form_.userMoved(frame.left, frame.top); });
     }
 
     // As a dialog does: the control that had the focus when the form was left has it again
@@ -127,7 +125,7 @@ private:
     void appear()
     {
         if (!form_.isModal()) {
-            ::ShowWindow(window_, Application::instance().modalShown() ? SW_SHOWNA : SW_SHOW);
+            ::ShowWindow(window_, Toolkit::current().modalShown() ? SW_SHOWNA : SW_SHOW);
             showOwnedAnew();
             return;
         }
@@ -202,9 +200,9 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
     if (message == WM_CLOSE) {
         Peer* peer = Peer::of(window);
-        Application& app = Application::instance();
-        if (peer && app.mainForm() && windowOf(*app.mainForm()) == window)
-            app.dispatch([form = app.mainForm()] { form->close(); });
+        Toolkit& toolkit = Toolkit::current();
+        if (peer && toolkit.mainForm() && windowOf(*toolkit.mainForm()) == window)
+            toolkit.dispatch([form = toolkit.mainForm()] { form->close(); });
         return 0;
     }
     // The controls' windows hand WM_APPCOMMAND on to their form.
