@@ -3,14 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
-#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,7 +15,7 @@
 #include "platform/system/Error.h"
 #include "platform/mpv/CoverArt.h"
 #include "platform/mpv/MpvLibrary.h"
-#include "platform/mpv/SoftwarePresenter.h"
+#include "platform/mpv/PlayerPool.h"
 #include "platform/mpv/VideoOutput.h"
 
 namespace platform::mpv {
@@ -37,45 +34,6 @@ constexpr std::chrono::seconds kCloseBound{1};
 
 // The null output at the end keeps the clock running on a machine without sound.
 constexpr const char* kDesktopAudioOutput = "pipewire,pulse,alsa,null";
-
-// What every file is played with; what differs from file to file is set at each open.
-constexpr std::pair<const char*, const char*> kFixedSettings[] = {
-    {"config", "no"},
-    {"load-scripts", "no"},
-    {"ytdl", "no"},
-    {"osc", "no"},
-    // mpv's other built-in scripts each start a Lua interpreter, and the first file waits for them.
-    {"load-stats-overlay", "no"},
-    {"load-osd-console", "no"},
-    {"load-auto-profiles", "no"},
-    {"input-default-bindings", "no"},
-    {"input-vo-keyboard", "no"},
-    {"terminal", "no"},
-    {"keep-open", "yes"},
-    {"idle", "yes"},
-    {"hr-seek", "yes"},
-    {"gapless-audio", "no"},
-    {"demuxer", "lavf"},
-    {"access-references", "no"},
-    {"autoload-files", "no"},
-    {"resume-playback", "no"},
-    {"keepaspect", "no"},
-    // An MP3's cover picture is not a video: the file stays sound only.
-    {"audio-display", "no"},
-    // The mouse belongs to the panel under the picture, which drags the video window.
-    {"input-cursor", "no"},
-    // Only the local file is read: a stream description (SDP) or a list in the file can't make
-    // the player listen on or connect to the network.
-    {"demuxer-lavf-o", "protocol_whitelist=file"},
-    // One local file at a time: no cache, a bounded read-ahead, and two decoder threads, which
-    // keep 1080p in real time while each thread's frame queue would add memory and delay
-    // before the first picture.
-    {"cache", "no"},
-    {"demuxer-max-bytes", "16MiB"},
-    {"demuxer-max-back-bytes", "0"},
-    {"vd-lavc-threads", "2"},
-    {"audio-client-name", "Kinemo"},
-};
 
 // The sound output found for the first file with sound; later files skip the sound servers
 // that are not there.
@@ -114,114 +72,6 @@ bool isProgramStream(const std::string& path)
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension == ".mpg" || extension == ".mpeg" || extension == ".dat";
-}
-
-// How many players this process has made, for playersMade().
-std::atomic<uint64_t> made{0};
-
-class Handle {
-public:
-    Handle() : mpv_(library().create()) {}
-    ~Handle()
-    {
-        if (mpv_)
-            library().terminateDestroy(mpv_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    mpv_handle* get() const { return mpv_; }
-
-private:
-    mpv_handle* mpv_;
-};
-
-// An initialised mpv handle for one video output, with nothing loaded: what a file is opened
-// in. Making one costs several milliseconds, so the one a closed file leaves is kept for the
-// next (see Lease).
-class Player {
-public:
-    explicit Player(const std::string& videoOutput) : videoOutput_(videoOutput)
-    {
-        mpv_handle* mpv = handle_.get();
-        if (!mpv)
-            return;
-        for (const auto& [name, value] : kFixedSettings)
-            set(name, value);
-        set("vo", engineVideoOutput(videoOutput));
-        for (const auto& [name, value] : videoOutputSettings(videoOutput))
-            set(name.c_str(), value);
-        initialized_ = library().initialize(mpv) >= 0;
-        if (initialized_ && drawnBySoftwarePresenter(videoOutput))
-            presenter_ = std::make_unique<SoftwarePresenter>(mpv);
-        if (initialized_)
-            ++made;
-    }
-
-    bool usable() const { return initialized_; }
-    mpv_handle* get() const { return handle_.get(); }
-    const std::string& videoOutput() const { return videoOutput_; }
-    // The window the pictures go to, for an output that mpv does not put on screen itself.
-    // Whether the pictures follow the window by themselves.
-    bool show(std::optional<uintptr_t> window)
-    {
-        if (presenter_)
-            presenter_->show(window);
-        return presenter_ != nullptr;
-    }
-
-private:
-    void set(const char* name, const std::string& value)
-    {
-        if (library().setOptionString(handle_.get(), name, value.c_str()) < 0)
-            throw Error(std::string("mpv が設定を受け付けません: ") + name + "=" + value);
-    }
-
-    Handle handle_;
-    std::string videoOutput_;
-    bool initialized_ = false;
-    std::unique_ptr<SoftwarePresenter> presenter_;  // ends before the handle
-};
-
-// The player kept between files, idle; and the one being made in the background for the
-// first file.
-struct Spare {
-    std::mutex mutex;
-    std::unique_ptr<Player> player;
-    std::shared_future<void> preparing;
-};
-
-Spare& spare()
-{
-    static Spare kept;
-    return kept;
-}
-
-std::unique_ptr<Player> takePlayer(const std::string& videoOutput)
-{
-    Spare& s = spare();
-    std::unique_lock lock(s.mutex);
-    if (s.preparing.valid()) {
-        const auto preparing = s.preparing;
-        lock.unlock();
-        preparing.wait();
-        lock.lock();
-    }
-    std::unique_ptr<Player> player = std::move(s.player);
-    lock.unlock();
-    if (player && player->videoOutput() == videoOutput)
-        return player;
-    player.reset();
-    player = std::make_unique<Player>(videoOutput);
-    return player->usable() ? std::move(player) : nullptr;
-}
-
-void keepPlayer(std::unique_ptr<Player> player)
-{
-    Spare& s = spare();
-    std::unique_lock lock(s.mutex);
-    std::swap(s.player, player);
-    lock.unlock();
-    // A player replaced here ends outside the lock.
 }
 
 // Waits for one of the wanted events, giving up after bound. Returns MPV_EVENT_NONE then.
@@ -535,23 +385,13 @@ std::unique_ptr<MediaDevice> openMedia(const std::string& path, std::optional<ui
 
 void loadInBackground()
 {
-    Spare& s = spare();
-    const std::lock_guard lock(s.mutex);
-    if (s.preparing.valid() || s.player)
-        return;
-    // The library, then a player for the first file, while the title shows. A failure here
-    // is met again, and reported, when a file is opened.
-    s.preparing = std::async(std::launch::async, [] {
-                      try {
-                          keepPlayer(std::make_unique<Player>(machineVideoOutput()));
-                      } catch (const Error&) {
-                      }
-                  }).share();
+    // The library, then a player for the first file, while the title shows.
+    preparePlayer(machineVideoOutput());
 }
 
 uint64_t playersMade()
 {
-    return made;
+    return playersMadeSoFar();
 }
 
 std::string libraryVersion()

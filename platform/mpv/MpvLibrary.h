@@ -34,4 +34,21 @@ struct MpvLibrary {
 // Error when libmpv can't be loaded.
 const MpvLibrary& library();
 
+// A new mpv handle, ended with its owner; null when mpv can't make one.
+class Handle {
+public:
+    Handle() : mpv_(library().create()) {}
+    ~Handle()
+    {
+        if (mpv_)
+            library().terminateDestroy(mpv_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    mpv_handle* get() const { return mpv_; }
+
+private:
+    mpv_handle* mpv_;
+};
+
 }  // namespace platform::mpv

@@ -1,6 +1,6 @@
 #include "platform/qt/Peer.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -9,7 +9,6 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QScreen>
-#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -19,7 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/Accessibility.h"
 #include "platform/qt/FileUri.h"
+#include "platform/qt/Hints.h"
+#include "platform/qt/Shortcuts.h"
 #include "platform/qt/X11.h"
 #include "platform/ui/Toolkit.h"
 
@@ -127,8 +129,7 @@ class FormWindow : public QWidget {
 public:
     explicit FormWindow(Form& form) : form_(form)
     {
-        // The hints of the control panel show also while another window is active.
-        setAttribute(Qt::WA_AlwaysShowToolTips);
+        showHintsWhileInactive(this);
         formWindows().push_back(this);
     }
     ~FormWindow() override { std::erase(formWindows(), this); }
@@ -258,64 +259,10 @@ private:
     bool ownerToAnnounce_ = false;
 };
 
-QKeySequence sequenceOf(KeyChord keys)
+QAccessibleInterface* accessibleFormWindow(const QString&, QObject* object)
 {
-    int key = 0;
-    switch (keys.key) {
-    case Key::Space: key = Qt::Key_Space; break;
-    case Key::S: key = Qt::Key_S; break;
-    case Key::Left: key = Qt::Key_Left; break;
-    case Key::Right: key = Qt::Key_Right; break;
-    case Key::PageUp: key = Qt::Key_PageUp; break;
-    case Key::PageDown: key = Qt::Key_PageDown; break;
-    case Key::O: key = Qt::Key_O; break;
-    case Key::L: key = Qt::Key_L; break;
-    case Key::Q: key = Qt::Key_Q; break;
-    }
-    return QKeySequence(keys.control ? QKeyCombination(Qt::ControlModifier, Qt::Key(key))
-                                     : QKeyCombination(Qt::Key(key)));
-}
-
-// A form as assistive tools see it: without the controls it keeps from them.
-class FormAccessible : public QAccessibleWidget {
-public:
-    explicit FormAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
-
-    int childCount() const override { return static_cast<int>(offered().size()); }
-
-    QAccessibleInterface* child(int index) const override
-    {
-        const auto children = offered();
-        return index >= 0 && index < static_cast<int>(children.size())
-                   ? QAccessible::queryAccessibleInterface(children[index])
-                   : nullptr;
-    }
-
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        const auto children = offered();
-        const auto found = std::find(children.begin(), children.end(), child ? child->object() : nullptr);
-        return found == children.end() ? -1 : static_cast<int>(found - children.begin());
-    }
-
-private:
-    std::vector<QObject*> offered() const
-    {
-        std::vector<QObject*> children;
-        for (QObject* o : widget()->children()) {
-            auto* w = qobject_cast<QWidget*>(o);
-            if (w && !w->isWindow() && !w->property(kHiddenFromAssistiveTools).toBool())
-                children.push_back(w);
-        }
-        return children;
-    }
-};
-
-QAccessibleInterface* accessibleForm(const QString&, QObject* object)
-{
-    if (auto* window = dynamic_cast<FormWindow*>(object))
-        return new FormAccessible(window);
-    return nullptr;
+    auto* window = dynamic_cast<FormWindow*>(object);
+    return window ? accessibleForm(window) : nullptr;
 }
 
 FormWindow* mainWindow()
@@ -347,7 +294,7 @@ class FormPeer : public Peer {
 public:
     FormPeer(Form& form, FormWindow* window) : Peer(form, window), window_(window), form_(form)
     {
-        QAccessible::installFactory(accessibleForm);  // once: Qt keeps no factory twice
+        QAccessible::installFactory(accessibleFormWindow);  // once: Qt keeps no factory twice
     }
 
 protected:
@@ -374,7 +321,7 @@ protected:
             q_->activateWindow();
             break;
         case Property::Shortcuts:
-            showShortcuts();
+            shortcuts_.show(q_, form_);
             break;
         case Property::Drops:
             q_->setAcceptDrops(form_.acceptsDrops());
@@ -429,23 +376,9 @@ private:
         q_->show();
     }
 
-    void showShortcuts()
-    {
-        for (QShortcut* shortcut : shortcuts_)
-            delete shortcut;
-        shortcuts_.clear();
-        for (const Shortcut& shortcut : form_.shortcuts()) {
-            auto* qt = new QShortcut(sequenceOf(shortcut.keys), q_);
-            qt->setContext(Qt::WindowShortcut);
-            QObject::connect(qt, &QShortcut::activated, qt,
-                             [this, keys = shortcut.keys] { form_.userShortcut(keys); });
-            shortcuts_.push_back(qt);
-        }
-    }
-
     FormWindow* window_;
     Form& form_;
-    std::vector<QShortcut*> shortcuts_;  // children of the window
+    FormShortcuts shortcuts_;
 };
 
 }  // namespace

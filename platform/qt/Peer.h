@@ -15,6 +15,8 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/qt/Accessibility.h"
+#include "platform/qt/Hints.h"
 #include "platform/qt/Peers.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -35,16 +37,6 @@ inline QString resourcePath(const std::string& name)
     return QStringLiteral(":/kinemo/") + qtText(name) + QStringLiteral(".png");
 }
 
-// The properties a peer shows right after it is made; Focus only follows setFocus().
-constexpr Property kInitialProperties[] = {
-    Property::Geometry, Property::Enabled, Property::Text, Property::Hint, Property::Cursor,
-    Property::Color, Property::Checked, Property::Items, Property::ItemIndex, Property::Range,
-    Property::Steps, Property::Picture, Property::Directory, Property::Style, Property::Icon,
-    Property::Accessibility, Property::Shortcuts, Property::Drops, Property::Visible,
-};
-
-// Marks a Qt widget that its window keeps from assistive tools (FormPeer.cpp).
-inline constexpr char kHiddenFromAssistiveTools[] = "kinemoHiddenFromAssistiveTools";
 // Set on a window while the window manager moves it for a drag that began in it.
 inline constexpr char kMovedByWindowManager[] = "kinemoMovedByWindowManager";
 
@@ -59,12 +51,6 @@ public:
     {
         if (q_)
             show(what);
-    }
-
-    void showAll()
-    {
-        for (Property p : kInitialProperties)
-            changed(p);
     }
 
 protected:
@@ -82,7 +68,7 @@ protected:
             q_->setEnabled(widget_.enabled());
             break;
         case Property::Hint:
-            q_->setToolTip(qtText(widget_.hint()));
+            showHint(q_, widget_.hint());
             break;
         case Property::Cursor:
             if (widget_.cursor() == Cursor::Hand)
@@ -97,9 +83,7 @@ protected:
             q_->setFocus(Qt::OtherFocusReason);
             break;
         case Property::Accessibility:
-            q_->setAccessibleName(qtText(widget_.accessibleName()));
-            q_->setAccessibleDescription(qtText(widget_.accessibleDescription()));
-            q_->setProperty(kHiddenFromAssistiveTools, widget_.hiddenFromAssistiveTools());
+            showAccessibility(q_, widget_);
             break;
         default:
             break;

@@ -12,10 +12,7 @@ QWidget* widgetOf(const Widget& widget)
 
 std::unique_ptr<WidgetPeer> makePeer(Widget& widget)
 {
-    auto peer = visitAsKind(widget, [](auto& layer) { return peerFor(layer); });
-    if (peer)
-        peer->showAll();
-    return peer;
+    return visitAsKind(widget, [](auto& layer) -> std::unique_ptr<WidgetPeer> { return peerFor(layer); });
 }
 
 }  // namespace platform::qt

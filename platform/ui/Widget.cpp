@@ -18,9 +18,23 @@ Widget::~Widget()
         std::erase(parent_->children_, this);
 }
 
+namespace {
+
+// Visible last, so that a widget appears with all its state shown; Focus only follows setFocus().
+constexpr Property kInitialProperties[] = {
+    Property::Geometry, Property::Enabled, Property::Text, Property::Hint, Property::Cursor,
+    Property::Color, Property::Checked, Property::Items, Property::ItemIndex, Property::Range,
+    Property::Steps, Property::Picture, Property::Directory, Property::Style, Property::Icon,
+    Property::Accessibility, Property::Shortcuts, Property::Drops, Property::Visible,
+};
+
+}  // namespace
+
 void Widget::attachPeer()
 {
     peer_ = Toolkit::current().backend().createPeer(*this);
+    for (Property p : kInitialProperties)
+        notify(p);
 }
 
 void Widget::notify(Property what)

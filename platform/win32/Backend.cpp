@@ -9,12 +9,13 @@
 #include <map>
 #include <vector>
 
-#include "platform/system/Error.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/win32/MediaKeys.h"
+#include "platform/win32/MediaSessionPeer.h"
+#include "platform/win32/MediaSurface.h"
 #include "platform/win32/Navigation.h"
 #include "platform/win32/Peer.h"
 #include "platform/win32/Peers.h"
+#include "platform/win32/ScreenSaver.h"
 #include "platform/win32/Shortcuts.h"
 
 namespace platform::win32 {
@@ -280,20 +281,11 @@ public:
         return takeMediaKeys(session);
     }
 
-    void setScreenSaverInhibited(bool inhibited) override
-    {
-        ::SetThreadExecutionState(inhibited ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED : ES_CONTINUOUS);
-    }
+    void setScreenSaverInhibited(bool inhibited) override { win32::setScreenSaverInhibited(inhibited); }
 
     std::unique_ptr<MediaDevice> openMedia(const std::string& path, Panel& display) override
     {
-        HWND window = windowOf(display);
-        std::unique_ptr<MediaDevice> device =
-            media_ ? media_(path, window ? std::optional<uintptr_t>(reinterpret_cast<uintptr_t>(window)) : std::nullopt)
-                   : nullptr;
-        if (!device)
-            throw Error("このファイルは開けません");
-        return device;
+        return openOnSurface(media_, path, display);
     }
 
 private:

@@ -7,7 +7,7 @@
 
 #include "platform/ui/Toolkit.h"
 #include "platform/win32/Backend.h"
-#include "platform/win32/MediaKeys.h"
+#include "platform/win32/MediaSessionPeer.h"
 
 namespace platform::win32 {
 

@@ -18,14 +18,6 @@
 
 namespace platform::win32 {
 
-// The properties a peer shows right after it is made; Focus only follows setFocus().
-constexpr Property kInitialProperties[] = {
-    Property::Geometry, Property::Enabled, Property::Text, Property::Hint, Property::Cursor,
-    Property::Color, Property::Checked, Property::Items, Property::ItemIndex, Property::Range,
-    Property::Steps, Property::Picture, Property::Directory, Property::Style, Property::Icon,
-    Property::Visible,
-};
-
 class Peer : public WidgetPeer {
 public:
     Peer(Widget& widget, HWND window);
@@ -36,7 +28,6 @@ public:
     HWND window() const { return window_; }
     Widget& widget() const { return widget_; }
     void changed(Property what) override { show(what); }
-    void showAll();
 
     // A notification the control sent its parent (WM_COMMAND's code, WM_HSCROLL's request).
     virtual void command(WORD) {}

@@ -80,12 +80,6 @@ Peer* Peer::of(HWND window)
     return window ? static_cast<Peer*>(::GetPropW(window, kPeerProperty)) : nullptr;
 }
 
-void Peer::showAll()
-{
-    for (Property p : kInitialProperties)
-        changed(p);
-}
-
 void Peer::show(Property what)
 {
     showing_ = true;
@@ -186,10 +180,7 @@ void routeNotifications(HWND window)
 
 std::unique_ptr<WidgetPeer> makePeer(Widget& widget)
 {
-    auto peer = visitAsKind(widget, [](auto& layer) { return peerFor(layer); });
-    if (peer)
-        peer->showAll();
-    return peer;
+    return visitAsKind(widget, [](auto& layer) -> std::unique_ptr<WidgetPeer> { return peerFor(layer); });
 }
 
 }  // namespace platform::win32

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/qt/Backend.h"
+#include "platform/qt/DisplayProbe.h"
 
 namespace {
 

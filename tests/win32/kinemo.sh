@@ -14,7 +14,7 @@
 #   nothing there;
 # - a playlist of an MPG and an MP3 advances from each entry to the next and round again, and the
 #   program keeps answering.
-# Every wait ends on what it waits for, within a bound a busy machine meets.
+# Every wait ends on what it waits for, within a bound a busy machine meets (tests/e2e/wait.sh).
 # usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER TOP-WINDOWS.EXE
 set -euo pipefail
 kinemo=$1
@@ -28,6 +28,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/lib.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -35,15 +36,6 @@ fail() {
     cat "$work/log" >&2 2>/dev/null || true
     exit 1
 }
-waitFor() {  # waitFor TENTHS COMMAND...: until COMMAND succeeds, for TENTHS tenths of a second at most
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
-    "$@"
-}
-
-windows() { winepath -w "$1"; }
-
 # What Windows says of the program's windows, topmost first (top_windows.exe), and the line of
 # the visible window titled NAME; its flags are v(isible) e(nabled) t(opmost) a(ctive) f(ocus).
 listed() { wine "$lister" 2>/dev/null | tr -d '\r'; }
@@ -51,52 +43,19 @@ windowsLine() { listed | grep -E " v[-e][-t][-a][-f] [0-9A-Fa-f]+ [-0-9,]+ $1\$"
 isActive() { windowsLine "$1" | grep -qE ' v.{2}a. '; }
 messageBoxUp() { listed | grep -qE '^[0-9A-Fa-f]+ #32770 ve'; }
 
-# window NAME: the X window showing the program's window titled NAME, if it is on the screen
-window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
-# geometry NAME: "WIDTHxHEIGHT+X+Y" of that window on the screen, if shown
-geometry() {
-    local id
-    id=$(window "$1")
-    [ -n "$id" ] || return 0
-    xwininfo -id "$id" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {if (w) printf "%sx%s+%s+%s\n", w, h, x, y}'
-}
-isGeometry() { [ "$(geometry "$1")" = "$2" ]; }
-isShown() { [ -n "$(window "$1")" ]; }
-isHidden() { [ -z "$(window "$1")" ]; }
-# frame NAME CLIENT-WIDTH CLIENT-HEIGHT: "LEFT TOP", the client area's offset in the X window
-# (Wine draws the frame itself)
-frame() {
-    local size width height
-    size=$(geometry "$1" | cut -d+ -f1)
-    width=${size%x*}
-    height=${size#*x}
-    echo "$(((width - $2) / 2)) $((height - $3 - (width - $2) / 2))"
-}
-# click NAME X Y: a click at X,Y of the client area of the window titled NAME, CLIENT W H
-click() {
-    local name=$1 x=$2 y=$3 width=$4 height=$5 left top
-    read -r left top < <(frame "$name" "$width" "$height")
-    xdotool mousemove --window "$(window "$name")" $((left + x)) $((top + y)) click 1
-}
-panelClick() { click "$panel" "$1" "$2" 104 50; }  # the panel, titled $panel
-editorClick() { click 再生リスト作成 "$1" "$2" 210 310; }
-pickerClick() { click 読込むフォルダを選択してください "$1" "$2" 299 236; }
-shot() { import -window root "$work/$1.png"; }
+editorClick() { clientClick 再生リスト作成 "$1" "$2" 210 310; }
+pickerClick() { clientClick 読込むフォルダを選択してください "$1" "$2" 299 236; }
 # mean NAME-OF-SHOT WxH+X+Y: the mean brightness of that part of the shot, 0 to 1
 mean() { convert "$work/$1.png" -crop "$2" -format '%[fx:mean]' info:; }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 # The picture plays: a shot differs from the one before, and is no black screen.
+rootShot() { import -window root "$1"; }
 pictureMoves() {
     shot before
-    local tries
-    for tries in $(seq 30); do
-        sleep 0.1
-        shot after
-        [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1)" -gt 1000 ] \
-            && above "$(mean after 900x600+100+0)" 0.2 && return 0
-    done
-    return 1
+    waitFor 30 movingPicture
+}
+movingPicture() {
+    picture_differs rootShot "$work/before.png" "$work/after.png" && above "$(mean after 900x600+100+0)" 0.2
 }
 # The panel on the screen: its buttons' light faces, not the picture beneath, and black behind them.
 panelOnTop() {
@@ -153,7 +112,6 @@ IFS=, read -r hintLeft hintTop _ _ < <(hint)
 # Set (52,0, 31x16) shows the setup dialog: the inside of the "再生サイズ" frame in the dialog's
 # colour, and the total of 50 frames in full in the label at 232,96 designed 4 pixels wide.
 setupShown() { isShown KinemoSetup && isActive KinemoSetup; }
-setupClick() { click KinemoSetup "$1" "$2" 283 141; }
 openSetup() {
     panelClick 67 8
     waitFor 50 setupShown || fail "no active setup dialog"

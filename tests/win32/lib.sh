@@ -1,22 +1,15 @@
 # Sourced by the end-to-end tests of kinemo.exe under Wine: finding the program's windows on
 # the X server and acting on them. The caller sets work (a folder of its own).
 windows() { winepath -w "$1"; }
-# window NAME: the id of the viewable top-level window with that title, if any
-window() {
-    local id
-    for id in $(xwininfo -root -children 2>/dev/null | grep -F "\"$1\": (\"kinemo.exe\"" | awk '{print $1}'); do
-        if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-            echo "$id"
-            return
-        fi
-    done
-}
-# geometry NAME: "WIDTHxHEIGHT+X+Y" of that window, if shown
+# window NAME: the X window showing the program's window titled NAME, if it is on the screen
+window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+# geometry NAME: "WIDTHxHEIGHT+X+Y" of that window on the screen, if shown
 geometry() {
     local id
     id=$(window "$1")
     [ -n "$id" ] || return 0
-    xwininfo -root -children 2>/dev/null | grep -F "$id " | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1
+    xwininfo -id "$id" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {if (w) printf "%sx%s+%s+%s\n", w, h, x, y}'
 }
 # waitFor TENTHS COMMAND...: until COMMAND succeeds, within a bound scaled for a loaded machine
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/wait.sh"
@@ -24,12 +17,8 @@ waitFor() { wait_until "$@"; }
 isGeometry() { [ "$(geometry "$1")" = "$2" ]; }
 isShown() { [ -n "$(window "$1")" ]; }
 isHidden() { [ -z "$(window "$1")" ]; }
-# click NAME X Y: a click at X,Y of the client area of a window whose frame is LEFT,TOP wide
-click() {
-    local id=$1 x=$2 y=$3
-    xdotool mousemove --window "$id" "$x" "$y" click 1
-}
-# frame NAME CLIENT-WIDTH CLIENT-HEIGHT: "LEFT TOP", the offset of the client area in the window
+# frame NAME CLIENT-WIDTH CLIENT-HEIGHT: "LEFT TOP", the client area's offset in the X window
+# (Wine draws the frame itself)
 frame() {
     local size width height
     size=$(geometry "$1" | cut -d+ -f1)
@@ -37,4 +26,14 @@ frame() {
     height=${size#*x}
     echo "$(((width - $2) / 2)) $((height - $3 - (width - $2) / 2))"
 }
+# clientClick NAME X Y CLIENT-WIDTH CLIENT-HEIGHT: a click at X,Y of the client area of the
+# window titled NAME
+clientClick() {
+    local name=$1 x=$2 y=$3 width=$4 height=$5 left top
+    read -r left top < <(frame "$name" "$width" "$height")
+    xdotool mousemove --window "$(window "$name")" $((left + x)) $((top + y)) click 1
+}
+# The control panel, titled $panel, and the setup dialog.
+panelClick() { clientClick "$panel" "$1" "$2" 104 50; }
+setupClick() { clientClick KinemoSetup "$1" "$2" 283 141; }
 shot() { import -window root "$work/$1.png"; }

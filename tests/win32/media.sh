@@ -50,28 +50,25 @@ playsAtSize() {
 
 # setup ACTION...: opens the setup dialog with Set, does the actions (a radio button's or an
 # edit box's client position with what to type) and closes it with OK.
-panelLeft=0 panelTop=0
 setup() {
-    click "$(window "$name")" $((panelLeft + 67)) $((panelTop + 8))
+    panelClick 67 8
     waitFor 50 isShown KinemoSetup || fail "no setup dialog"
-    local setupLeft setupTop
-    read -r setupLeft setupTop < <(frame KinemoSetup 283 141)
     while [ $# -gt 0 ]; do
-        click "$(window KinemoSetup)" $((setupLeft + $1)) $((setupTop + $2))
+        setupClick "$1" "$2"
         if [ -n "$3" ]; then
             xdotool key ctrl+a BackSpace
             xdotool type --delay 20 "$3"
         fi
         shift 3
     done
-    click "$(window KinemoSetup)" $((setupLeft + 236)) $((setupTop + 124))
+    setupClick 236 124
     waitFor 30 isHidden KinemoSetup || fail "OK left the setup dialog up"
 }
 stop() {
-    click "$(window "$name")" $((panelLeft + 11)) $((panelTop + 8))
+    panelClick 11 8
     waitFor 30 isHidden Kinemo || fail "$name: Stop left the video window up"
 }
-play() { click "$(window "$name")" $((panelLeft + 44)) $((panelTop + 8)); }
+play() { panelClick 44 8; }
 
 # The radio buttons of the play sizes, as positions in the setup dialog.
 full=(34 56 "")
@@ -81,12 +78,12 @@ once=(34 96 "")
 # start NAME: the program started with the file, its control panel up
 start() {
     name=$1
+    panel=$name
     [ -z "$player" ] || { kill "$player"; wait "$player" 2>/dev/null || true; }
     cp "$media/$name" "$work/$name"
     wine "$kinemo" "$(windows "$work/$name")" >"$work/log" 2>&1 &
     player=$!
     waitFor 100 isShown "$name" || fail "$name: no control panel: $(xwininfo -root -children | grep kinemo.exe)"
-    read -r panelLeft panelTop < <(frame "$name" 104 50)
 }
 
 # plays NAME WIDTH HEIGHT: the file at each play size; the player is left running at once its size

@@ -1,4 +1,4 @@
-#include "platform/qt/Mpris.h"
+#include "platform/qt/MediaSessionPeer.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>

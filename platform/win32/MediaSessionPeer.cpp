@@ -1,4 +1,4 @@
-#include "platform/win32/MediaKeys.h"
+#include "platform/win32/MediaSessionPeer.h"
 
 #include <optional>
 #include <vector>
