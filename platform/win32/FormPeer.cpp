@@ -86,6 +86,17 @@ public:
         return true;
     }
 
+    // A form without a frame is activated by a click in it, which names its client area. A
+    // window manager's own choice of it (when a dialog closes, it picks the window to focus
+    // itself) reaches it under Wine as a click on a caption or menu it does not have: refused
+    // while another window of the program is active, which then keeps the focus.
+    bool refusesActivation(LPARAM hit) const
+    {
+        HWND active = ::GetActiveWindow();
+        return form_.borderStyle() == BorderStyle::None && LOWORD(hit) != HTCLIENT && active && active != window_
+               && ::IsWindowVisible(active);
+    }
+
 protected:
     void show(Property what) override
     {
@@ -189,6 +200,11 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
     if (message == WM_SETFOCUS)
         restackAbove(window);
+    if (message == WM_MOUSEACTIVATE) {
+        auto* peer = dynamic_cast<FormPeer*>(Peer::of(window));
+        if (peer && peer->refusesActivation(lParam))
+            return MA_NOACTIVATE;
+    }
     if (message == WM_ERASEBKGND) {
         Peer* peer = Peer::of(window);
         if (HBRUSH brush = peer ? peer->backgroundBrush() : nullptr) {

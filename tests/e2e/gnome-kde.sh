@@ -16,13 +16,30 @@ here=$(cd "$(dirname "$0")" && pwd)
 # socket claims, and kwin gives up after the first hundred. In mount and network namespaces of its
 # own (a /tmp of its own, and the abstract sockets of X servers elsewhere out of sight), every
 # display is free and the compositor's is this test's alone.
+# private_tmp PATH...: this namespace's own /tmp, holding of the shared one only what holds the
+# PATHs (a checkout or a build folder under /tmp)
+private_tmp() {
+    local shared path entry
+    exec {shared}</tmp
+    mount -t tmpfs none /tmp
+    mkdir -m 1777 /tmp/.X11-unix
+    for path in "$@"; do
+        case $path in /tmp/?*) ;; *) continue ;; esac
+        entry=${path#/tmp/}
+        entry=${entry%%/*}
+        [ -e "/tmp/$entry" ] && continue
+        if [ -d "/proc/self/fd/$shared/$entry" ]; then mkdir "/tmp/$entry"; else touch "/tmp/$entry"; fi
+        mount --no-canonicalize --bind "/proc/self/fd/$shared/$entry" "/tmp/$entry"
+    done
+    exec {shared}<&-
+}
 case $desktop in
 *-wayland)
     if [ -z "${E2E_PRIVATE_X11_SOCKETS:-}" ]; then
-        exec env E2E_PRIVATE_X11_SOCKETS=1 unshare -mn bash -c \
-            'mount -t tmpfs none /tmp && mkdir -m 1777 /tmp/.X11-unix && exec bash "$0" "$@"' \
-            "$here/gnome-kde.sh" "$@"
+        exec env E2E_PRIVATE_X11_SOCKETS=1 unshare -mn bash "$here/gnome-kde.sh" "$desktop" \
+            "$(realpath "$kinemo")" "$media"
     fi
+    private_tmp "$here" "$kinemo" "$media" "${TMPDIR:-}"
     ;;
 esac
 source "$here/lib.sh"

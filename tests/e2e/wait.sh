@@ -11,13 +11,20 @@ milliseconds_now() {
 }
 
 # wait_until TENTHS COMMAND...: true once COMMAND succeeds, false once TENTHS tenths of a second
-# (times the scale) have passed
+# (times the scale) have passed. A wait that outlasts what an idle machine needs says so on
+# standard error, so that a test ended from outside (a ctest timeout) shows what it waited for.
 wait_until() {
     local tenths=$1
     shift
-    local deadline=$(($(milliseconds_now) + tenths * 100 * wait_scale))
+    local start now noted=false
+    start=$(milliseconds_now)
     until "$@"; do
-        [ "$(milliseconds_now)" -lt "$deadline" ] || return 1
+        now=$(milliseconds_now)
+        [ "$now" -lt $((start + tenths * 100 * wait_scale)) ] || return 1
+        if ! $noted && [ "$now" -ge $((start + tenths * 100)) ]; then
+            echo "still waiting after $((tenths / 10)).$((tenths % 10)) s for: $*" >&2
+            noted=true
+        fi
         sleep 0.1
     done
 }

@@ -19,8 +19,22 @@ def atom(d, name):
     return d.intern_atom(name)
 
 
+def client_of(d, window):
+    """The application's window in a top-level one: itself, or under a window manager's frame
+    the window inside it that carries WM_STATE."""
+    state = atom(d, "WM_STATE")
+    inside = [window]
+    while inside:
+        w = inside.pop(0)
+        if w.get_full_property(state, X.AnyPropertyType):
+            return w
+        inside.extend(w.query_tree().children)
+    return window
+
+
 def target_at(d, root, x, y):
-    """The topmost mapped top-level window under (x, y) that speaks XDND."""
+    """The topmost mapped top-level window under (x, y) that speaks XDND: the application's
+    window, framed or not."""
     aware = atom(d, "XdndAware")
     for window in reversed(root.query_tree().children):
         attributes = window.get_attributes()
@@ -29,8 +43,9 @@ def target_at(d, root, x, y):
         g = window.get_geometry()
         if not (g.x <= x < g.x + g.width and g.y <= y < g.y + g.height):
             continue
-        if window.get_full_property(aware, X.AnyPropertyType):
-            return window
+        client = client_of(d, window)
+        if client.get_full_property(aware, X.AnyPropertyType):
+            return client
     return None
 
 

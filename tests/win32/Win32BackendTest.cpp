@@ -802,6 +802,37 @@ TEST_F(Win32Test, AFormActiveAgainGivesTheFocusBackToTheControlThatHadIt)
     EXPECT_EQ(::GetFocus(), windowOf(ok));
 }
 
+// Under a window manager, Wine hands a window the focus the manager offers it only if the window
+// takes it as it would a click on its menu. The frameless video window takes clicks in it, and
+// the manager's offers only while no other window of the program is active.
+TEST_F(Win32Test, AFramelessFormTakesClicksButNotAWindowManagersOfferWhileAnotherFormIsActive)
+{
+    platform::Form video(BorderStyle::None, 320, 240, "Kinemo");
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    video.show();
+    panel.show();
+    struct Case {
+        const platform::Form* offered;
+        const platform::Form* active;
+        WORD hit;
+        bool refused;
+        const char* what;
+    } cases[] = {
+        {&video, &panel, HTCLIENT, false, "a click in the video window"},
+        {&video, &panel, HTMENU, true, "the manager's offer of the video window while the panel is active"},
+        {&video, &video, HTMENU, false, "the manager's offer of the video window while it is active"},
+        {&panel, &video, HTMENU, false, "the manager's offer of the panel, which has a frame"},
+    };
+    for (const Case& c : cases) {
+        ::SetActiveWindow(windowOf(*c.active));
+        ASSERT_EQ(::GetActiveWindow(), windowOf(*c.active)) << c.what;
+        HWND offered = windowOf(*c.offered);
+        const LRESULT answer = ::SendMessageW(offered, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(offered),
+                                              MAKELPARAM(c.hit, WM_LBUTTONDOWN));
+        EXPECT_EQ(answer == MA_NOACTIVATE, c.refused) << c.what;
+    }
+}
+
 // What assistive tools read from a control's window: through Windows' accessibility interface,
 // as a screen reader asks.
 struct Accessible {
