@@ -23,7 +23,6 @@
 #include "platform/qt/Hints.h"
 #include "platform/qt/Shortcuts.h"
 #include "platform/qt/X11.h"
-#include "platform/ui/Toolkit.h"
 
 namespace platform::qt {
 
@@ -169,14 +168,11 @@ private:
     }
 
 protected:
-    // The frames have no close buttons; a close from the window manager ends the program
-    // for the main form and is refused by the others.
+    // Whether the form closes is the layer's to say.
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
-        Toolkit& toolkit = Toolkit::current();
-        if (toolkit.mainForm() == &form_)
-            toolkit.dispatch([this] { form_.close(); });
+        form_.userClose();
     }
 
     void dragEnterEvent(QDragEnterEvent* event) override
@@ -239,7 +235,7 @@ protected:
             }
         }
         pending_.clear();
-        Toolkit::current().dispatch([this, now] { form_.userMoved(now.x(), now.y()); });
+        form_.userMoved(now.x(), now.y());
     }
 
 private:
@@ -412,7 +408,7 @@ std::optional<Margins> measuredFrame(BorderStyle style, bool alwaysOnTop)
     return std::nullopt;
 }
 
-QWidget* messageOwner()
+QWidget* dialogOwner()
 {
     return ownerWindow();
 }

@@ -36,6 +36,9 @@ public:
     Form* mainForm() const { return toolkit_.mainForm(); }
 
     void run();
+    // Ends the run: the running loops end, and none starts afterwards, in any backend: run()
+    // returns at once, showModal() shows nothing, no message box shows and file dialogs are
+    // cancelled.
     void terminate() { toolkit_.quit(); }
     bool terminated() const { return toolkit_.quitting(); }
 

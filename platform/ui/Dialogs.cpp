@@ -7,6 +7,8 @@ namespace platform {
 
 bool FileDialog::execute()
 {
+    if (Toolkit::current().quitting())
+        return false;
     const Toolkit::ModalScope modal;
     auto chosen = Toolkit::current().backend().runFileDialog(*this);
     if (!chosen)
@@ -17,6 +19,8 @@ bool FileDialog::execute()
 
 void showMessage(const std::string& text)
 {
+    if (Toolkit::current().quitting())
+        return;
     const Toolkit::ModalScope modal;
     Toolkit::current().backend().messageBox(text, MessageKind::Program);
 }

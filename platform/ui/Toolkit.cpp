@@ -52,6 +52,8 @@ void Toolkit::dispatch(const std::function<void()>& handler)
 
 void Toolkit::showErrorReport(const std::string& text)
 {
+    if (quitting_)
+        return;
     const ModalScope modal;
     backend_.messageBox(text, MessageKind::ErrorReport);
 }

@@ -37,7 +37,9 @@ public:
     // The form whose close ends the run: the first the application creates.
     Form* mainForm() const { return mainForm_; }
     void setMainForm(Form* form) { mainForm_ = form; }
-    // Ends the main loop; once asked, the run is over.
+    // Ends the run: the running loops end, and none starts afterwards, in any backend: the
+    // application's run() returns at once, showModal() shows nothing, no message box shows and
+    // file dialogs are cancelled.
     void quit();
     bool quitting() const { return quitting_; }
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/ui/Toolkit.h"
-#include "platform/win32/Backend.h"
 #include "platform/win32/MediaSessionPeer.h"
+#include "platform/win32/Peers.h"
 
 namespace platform::win32 {
 
@@ -67,7 +67,7 @@ public:
         RECT frame{};
         ::GetWindowRect(window_, &frame);
         if (!showing_ && (frame.left != form_.left() || frame.top != form_.top()))
-            Toolkit::current().dispatch([this, frame] { form_.userMoved(frame.left, frame.top); });
+            form_.userMoved(frame.left, frame.top);
     }
 
     // As a dialog does: the control that had the focus when the form was left has it again
@@ -182,8 +182,7 @@ private:
     HWND lastFocus_ = nullptr;
 };
 
-// The main form's close from the system ends the program; the other forms have no close button
-// and refuse one.
+// Moves, activation, the background, a close from the system, media commands and drops.
 LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOMOVE)) {
@@ -215,10 +214,8 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         }
     }
     if (message == WM_CLOSE) {
-        Peer* peer = Peer::of(window);
-        Toolkit& toolkit = Toolkit::current();
-        if (peer && toolkit.mainForm() && windowOf(*toolkit.mainForm()) == window)
-            toolkit.dispatch([form = toolkit.mainForm()] { form->close(); });
+        if (Peer* peer = Peer::of(window))
+            as<Form>(peer->widget()).userClose();
         return 0;
     }
     // The controls' windows hand WM_APPCOMMAND on to their form.

@@ -103,6 +103,27 @@ TEST_F(FormsTest, FormsOtherThanTheMainOneBelongToIt)
         << "window managers keep an owned window above its owner, also a screen-sized one";
 }
 
+// The frames have no close buttons, but a window manager may still ask a window to close.
+TEST_F(FormsTest, AWindowManagersCloseEndsTheRunFromTheMainFormAndIsRefusedByTheOthers)
+{
+    struct Video : Form {
+        Video() : Form(BorderStyle::None, 121, 60, "Kinemo") {}
+    };
+    Video* video = nullptr;
+    app().createForm(video);
+    Form panel(BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20");
+    video->show();
+    panel.show();
+    EXPECT_FALSE(qt(panel)->close());
+    EXPECT_TRUE(panel.visible());
+    EXPECT_TRUE(qt(panel)->isVisible());
+    EXPECT_FALSE(app().terminated());
+    qt(*video)->close();
+    EXPECT_TRUE(app().terminated());
+    EXPECT_FALSE(video->visible());
+    EXPECT_FALSE(qt(*video)->isVisible());
+}
+
 TEST_F(FormsTest, HintsShowAlsoWhileAnotherWindowIsActive)
 {
     Form panel(BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20");
