@@ -136,8 +136,12 @@ void Form::userDrop(const std::vector<std::string>& paths)
 
 void Form::userClose()
 {
-    if (Toolkit::current().mainForm() == this)
-        dispatch([this] { close(); });
+    dispatch([this] {
+        if (onCloseBox)
+            onCloseBox();
+        else if (Toolkit::current().mainForm() == this)
+            close();
+    });
 }
 
 bool keptByFocusedControl(const Widget& focused, KeyChord keys)

@@ -10,7 +10,7 @@ namespace platform {
 
 enum class BorderStyle {
     None,        // no frame, no caption: Width and Height equal the client area
-    ToolWindow,  // thin caption bar, no caption buttons
+    ToolWindow,  // thin caption bar with a close box only
     Dialog       // fixed dialog frame, no caption buttons
 };
 
@@ -67,9 +67,11 @@ public:
 
     // The window manager or the user moved the frame there.
     void userMoved(int left, int top);
-    // The window manager asks to close the form (the frames have no close buttons): the main
-    // form closes, which ends the program; the others refuse.
+    // The user closed the form from its frame (its close box, or the window manager's close):
+    // onCloseBox runs where the form has one; else the main form closes, which ends the
+    // program, and any other stays.
     void userClose();
+    std::function<void()> onCloseBox;
 
     // Runs each time the form becomes visible.
     std::function<void()> onShow;

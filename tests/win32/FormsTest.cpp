@@ -25,8 +25,11 @@ TEST_F(Win32Test, FormsHaveTheStylesOfTheirBorderAndTheirExactGeometry)
     EXPECT_TRUE(exStyle(panel) & WS_EX_TOPMOST);
     EXPECT_FALSE(exStyle(video) & WS_EX_TOPMOST);
     EXPECT_TRUE(exStyle(dialog) & WS_EX_DLGMODALFRAME);
+    EXPECT_TRUE(style(panel) & WS_SYSMENU) << "the tool window's close box";
+    EXPECT_FALSE(style(video) & WS_SYSMENU);
+    EXPECT_FALSE(style(dialog) & WS_SYSMENU) << "no close box";
     for (platform::Form* form : {&video, &panel, &dialog}) {
-        EXPECT_FALSE(style(*form) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) << form->caption();
+        EXPECT_FALSE(style(*form) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) << form->caption();
         EXPECT_EQ(windowText(windowOf(*form)), form->caption());
         const RECT outer = windowRect(windowOf(*form));
         EXPECT_EQ(outer.left, form->left());
@@ -69,6 +72,24 @@ TEST_F(Win32Test, FrameMarginsAreWindowsOwnAndTheWorkAreaLiesOnTheScreen)
     EXPECT_GE(work.left, screen.left);
     EXPECT_LE(work.bottom, screen.bottom);
     EXPECT_GT(work.bottom - work.top, 0);
+}
+
+// WM_CLOSE, from the close box or Alt+F4, is the form's to answer: the panel's handler runs, a
+// dialog without one stays.
+TEST_F(Win32Test, ACloseFromTheFrameRunsTheFormsCloseBoxHandler)
+{
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    platform::Form dialog(BorderStyle::Dialog, 210, 310, "dialog");
+    int closes = 0;
+    panel.onCloseBox = [&] { ++closes; };
+    panel.show();
+    dialog.show();
+    ::PostMessageW(windowOf(panel), WM_CLOSE, 0, 0);
+    ::PostMessageW(windowOf(dialog), WM_CLOSE, 0, 0);
+    runFor(*backend, 200);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(dialog.visible());
+    EXPECT_TRUE(::IsWindowVisible(windowOf(dialog)));
 }
 
 TEST_F(Win32Test, DroppedFilesReachTheFormsDropHandler)
