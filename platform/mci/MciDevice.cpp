@@ -11,6 +11,7 @@
 #include <digitalv.h>  // after mmsystem.h, which it builds on
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -122,6 +123,7 @@ public:
         paused_ = false;
         playing_ = true;
         seenPlaying_ = false;
+        playStarted_ = std::chrono::steady_clock::now();
     }
 
     // Pausing holds the place on every device; a stop rewinds some of them.
@@ -237,12 +239,22 @@ private:
         if (!playing_)
             return;
         const bool completed = takeCompletion(id_);
-        const bool inPlay = status(MCI_STATUS_MODE) == MCI_MODE_PLAY;
+        const DWORD_PTR mode = status(MCI_STATUS_MODE);
+        const bool inPlay = mode == MCI_MODE_PLAY;
         seenPlaying_ = seenPlaying_ || inPlay;
-        if (completed || (seenPlaying_ && !inPlay)) {
+        if (completed || (seenPlaying_ && !inPlay) || (mode == MCI_MODE_STOP && wholeLengthPassed())) {
             playing_ = false;
             atEnd_ = true;
         }
+    }
+
+    // On a busy machine a short medium can be over before the device is first seen playing,
+    // and the MPEG device under Wine then at times sends no notice either: a device found
+    // stopped once its whole length, and a second, has passed since the play has ended.
+    bool wholeLengthPassed() const
+    {
+        const auto length = std::chrono::duration<double>(length_ / unitsPerSecond_ + 1.0);
+        return std::chrono::steady_clock::now() - playStarted_ > length;
     }
 
     DWORD_PTR status(DWORD item)
@@ -322,6 +334,7 @@ private:
     bool paused_ = false;
     bool atEnd_ = false;
     bool seenPlaying_ = false;  // since the last play: the device was seen in its play mode
+    std::chrono::steady_clock::time_point playStarted_;
 };
 
 }  // namespace
