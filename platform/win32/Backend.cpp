@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/win32/MediaSessionPeer.h"
 #include "platform/win32/MediaSurface.h"
 #include "platform/win32/Navigation.h"

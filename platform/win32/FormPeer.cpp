@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Application.h"
+#include "platform/ui/Toolkit.h"
 #include "platform/win32/MediaSessionPeer.h"
 #include "platform/win32/Peers.h"
 
@@ -20,9 +20,7 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 // The main form's window, when it is another than form's.
 HWND mainWindowBesides(const Form& form)
 {
-    if (!Application::exists())
-        return nullptr;
-    const Form* main = Application::instance().mainForm();
+    const Form* main = Toolkit::current().mainForm();
     return main && main != &form ? windowOf(*main) : nullptr;
 }
 
@@ -138,7 +136,7 @@ private:
     void appear()
     {
         if (!form_.isModal()) {
-            ::ShowWindow(window_, Application::instance().modalShown() ? SW_SHOWNA : SW_SHOW);
+            ::ShowWindow(window_, Toolkit::current().modalShown() ? SW_SHOWNA : SW_SHOW);
             showOwnedAnew();
             return;
         }

@@ -144,11 +144,11 @@ panel_seen() {
 }
 
 title_bar() {
-    local l r t b w h x y
-    read -r l r t b <<<"$(extents "$1")"
-    IFS='x+' read -r w h x y <<<"$(geometry "$1")"
+    local top w h x y
+    read -r _ _ top _ <<<"$(extents "$1")"
+    IFS='x+' read -r w h x y <<<"$(frame "$1")"
     screenshot "$2-screen"
-    crop "$2-screen" "$((w + l + r))x${t}+$((x - l))+$((y - t))" "$2"
+    crop "$2-screen" "${w}x${top}+$x+$y" "$2"
 }
 
 # title_painted ID: the title display shows its picture (dark blue with white letters), not

@@ -48,28 +48,37 @@ inline void dropStaleQuit()
     }
 }
 
-// The Win32 backend with the layer's own application object; the forms a test makes go
-// before the application. A test starts without the quit that ended an earlier one's loop,
-// whichever ran before it.
-class Win32Test : public ::testing::Test {
-protected:
-    void SetUp() override { dropStaleQuit(); }
-    std::unique_ptr<platform::Backend> backend = platform::win32::makeBackend({});
-    platform::Application app{*backend, {}};
-};
-
 inline std::map<UINT_PTR, std::function<void()>>& pendingSteps()
 {
     static std::map<UINT_PTR, std::function<void()>> steps;
     return steps;
 }
 
+// The Win32 backend with the layer's own application object; the forms a test makes go
+// before the application. A test starts without the quit that ended an earlier one's loop and
+// ends its steps still waiting, which hold its own objects, whichever test ran before or after.
+class Win32Test : public ::testing::Test {
+protected:
+    void SetUp() override { dropStaleQuit(); }
+    void TearDown() override
+    {
+        for (const auto& [id, step] : pendingSteps())
+            ::KillTimer(nullptr, id);
+        pendingSteps().clear();
+    }
+    std::unique_ptr<platform::Backend> backend = platform::win32::makeBackend({});
+    platform::Application app{*backend, {}};
+};
+
 // Named, not a lambda: 32-bit Windows calls timer and enumeration procedures as stdcall.
 inline void CALLBACK runPendingStep(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
-    const std::function<void()> due = std::move(pendingSteps()[id]);
-    pendingSteps().erase(id);
+    const auto found = pendingSteps().find(id);
+    if (found == pendingSteps().end())
+        return;
+    const std::function<void()> due = std::move(found->second);
+    pendingSteps().erase(found);
     due();
 }
 
