@@ -15,16 +15,25 @@
 # - a playlist of an MPG and an MP3 advances from each entry to the next and round again, and the
 #   program keeps answering.
 # Every wait ends on what it waits for, within a bound a busy machine meets (tests/e2e/wait.sh).
-# usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER TOP-WINDOWS.EXE
+# With "openbox", the same walk on an X server of its own under openbox, which Wine leaves the
+# program's windows to.
+# usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER TOP-WINDOWS.EXE [openbox]
 set -euo pipefail
 kinemo=$1
 media=$2
 lister=$3
+windowManager=${4:-}
 work=$(mktemp -d)
 player=
+started=()
+# managed Y|N: whether Wine leaves the windows of the programs it starts from now on to a
+# window manager (scripts/test-windows.sh makes the prefix with N, for the runs without one)
+managed() { wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f >/dev/null 2>&1; }
 cleanup() {
     [ -n "$player" ] && kill "$player" 2>/dev/null || true
+    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    [ -n "$windowManager" ] && managed N
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -69,6 +78,22 @@ panelOnTop() {
         && ! above "$(mean panel "3x10+$((x + left + 100))+$((y + top + 36))")" 0.05
 }
 
+case $windowManager in
+"") ;;
+openbox)
+    source "$(dirname "$0")/../../scripts/xvfb.sh"
+    start_xvfb "$work" || fail "no X server"
+    started+=("$xvfb_pid")
+    export DISPLAY=$xvfb_display
+    managed Y
+    HOME=$work XDG_CONFIG_HOME=$work openbox >"$work/wm.log" 2>&1 &
+    started+=($!)
+    wmRunning() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    waitFor 100 wmRunning || fail "openbox did not start: $(cat "$work/wm.log")"
+    ;;
+*) fail "unknown window manager $windowManager" ;;
+esac
+
 # Two drives the picker lists, which the prefix has from its start (scripts/test-windows.sh): X:
 # holds the folder to import from, Y: a folder that goes away while the program runs.
 driveX=$(readlink "$WINEPREFIX/dosdevices/x:" || true)
@@ -92,6 +117,9 @@ waitFor 300 isShown Kinemo || fail "no title display"
 waitFor 100 isShown "$clip" || fail "no control panel"
 waitFor 50 isGeometry Kinemo 1024x768+0+0 || fail "video window: $(geometry Kinemo)"
 [[ "$(geometry "$clip")" == *+14+693 ]] || fail "control panel: $(geometry "$clip")"
+# Under a window manager, it manages the program's windows.
+managedByTheWindowManager() { xprop -root _NET_CLIENT_LIST | grep -qw "$(printf '0x%x' "$(window "$1")")"; }
+[ -z "$windowManager" ] || managedByTheWindowManager "$clip" || fail "$windowManager does not manage the panel"
 pictureMoves || fail "no moving picture"
 waitFor 30 panelOnTop || fail "the full-size video covers the control panel"
 
@@ -190,16 +218,21 @@ entries() {  # the dark rows of the editor's list, 12 pixels each
     done
     echo "$count"
 }
-dropOn() {  # dropOn NAME X Y PATH: drops PATH at X,Y of the window's client area
+# dropOn NAME X Y PATH: drops PATH at X,Y of the window's client area; the drop helper's status,
+# 0 when the window took the drop, 3 when it refused it, 1 when it reached none
+dropOn() {
     local left top x y
     read -r left top < <(frame "$1" "$2" "$3")
     read -r _ _ x y < <(geometry "$1" | tr 'x+' '  ')
-    /usr/bin/python3 "$(dirname "$0")/../e2e/xdnd-drop.py" $((x + left + 60)) $((y + top + 40)) "$4" >/dev/null 2>&1 || true
+    /usr/bin/python3 "$(dirname "$0")/../e2e/xdnd-drop.py" $((x + left + 60)) $((y + top + 40)) "$4" >"$work/drop.log" 2>&1
 }
 [ "$(entries)" -eq 2 ] || fail "the loaded playlist shows $(entries) entries"
 cp "$media/raw.avi" "$work/dropped.avi"
-dropOn "$clip" 104 50 "$work/dropped.avi"
-dropOn 再生リスト作成 210 310 "$work/dropped.avi"
+dropped=0
+dropOn "$clip" 104 50 "$work/dropped.avi" || dropped=$?
+echo "drop on the panel under the editor: status $dropped" >&2
+[ "$dropped" -ne 1 ] || fail "the drop on the panel reached no window: $(cat "$work/drop.log")"
+dropOn 再生リスト作成 210 310 "$work/dropped.avi" || fail "the drop on the editor: $(cat "$work/drop.log")"
 threeEntries() { [ "$(entries)" -eq 3 ]; }
 waitFor 50 threeEntries || fail "a drop on the editor is not appended: $(entries) entries"
 isHidden Kinemo || fail "a drop on the panel under the editor plays"
