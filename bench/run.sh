@@ -42,7 +42,7 @@ cmake --build "$build" -j"${KINEMO_BUILD_JOBS:-$(nproc)}" >/dev/null
 # Where the unprivileged user can read it.
 media=$(mktemp -d)
 trap 'rm -rf "$media"' EXIT
-bash "$repo/bench/make-media.sh" "$media"
+bash "$repo/scripts/make-media.sh" bench "$media"
 chmod -R a+rX "$media"
 
 # A virtual display of 1024x768, the work area the program fills at full size.

@@ -11,7 +11,7 @@ player=""
 server=""
 trap 'kill $player $server 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
-"$here/../scripts/make-fixtures.sh" "$work/media" >/dev/null
+"$here/../scripts/make-media.sh" device "$work/media" >/dev/null
 cp "$work/media/mpeg4.avi" "$work/サンプル.avi"
 
 source "$here/../scripts/xvfb.sh"

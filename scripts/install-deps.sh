@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libxcb1-dev libxcb-shm0-dev libmpv-dev libjack-jackd2-dev ffmpeg
     fonts-ipafont-gothic fonts-dejavu-core
-    xvfb xauth x11-utils xdotool imagemagick
+    xvfb xauth x11-utils xdotool imagemagick stress-ng
     desktop-file-utils
     appstream
     lintian

@@ -37,7 +37,7 @@ env -u DISPLAY pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit 
     -L "module-native-protocol-unix socket=$work/sound auth-anonymous=1" >/dev/null 2>&1 &
 sound=$!
 export PULSE_SERVER=unix:$work/sound
-source "$root/tests/e2e/wait.sh"
+source "$root/tests/support/helpers.sh"
 sound_ready() { [ -S "$work/sound" ]; }
 wait_until 50 sound_ready || true
 

@@ -33,6 +33,7 @@
 #include <sys/un.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/shm.h>
@@ -52,6 +53,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -224,8 +226,8 @@ public:
     }
     ~Process()
     {
-        kill(-pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        if (!ended_)
+            end();
     }
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -233,19 +235,33 @@ public:
     bool running() { return waitpid(pid_, nullptr, WNOHANG) == 0; }
 
     pid_t pid() const { return pid_; }
-    double cpuSeconds() const { return cpuSecondsOf(pid_); }
 
+    // Ends the process and everything it started; the CPU seconds it used, user and system,
+    // all its threads, as the scheduler counted them (/proc/PID/stat rounds to clock ticks,
+    // a twentieth of a sound file's whole figure).
+    double end()
+    {
+        kill(-pid_, SIGKILL);
+        rusage usage{};
+        wait4(pid_, nullptr, 0, &usage);
+        ended_ = true;
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
+
+    // The CPU seconds another process has used so far, from the scheduler's count of each of
+    // its threads.
     static double cpuSecondsOf(pid_t pid)
     {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::string field;
-        double ticks = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i)
-            if (i == 14 || i == 15)
-                ticks += std::stod(field);
-        return ticks / sysconf(_SC_CLK_TCK);
+        double seconds = 0;
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+            std::ifstream schedstat(task.path() / "schedstat");
+            double nanoseconds = 0;
+            if (schedstat >> nanoseconds)
+                seconds += nanoseconds / 1e9;
+        }
+        return seconds;
     }
 
     double peakMiB() const
@@ -260,6 +276,7 @@ public:
 
 private:
     pid_t pid_;
+    bool ended_ = false;
 };
 
 // A free TCP port of the loopback interface.
@@ -410,7 +427,9 @@ Usage playTenSeconds(Bench& b, Player player, const std::string& path)
                                                    : std::vector<std::string>{path});
     std::this_thread::sleep_for(wait);
     const double server = b.xServer ? Process::cpuSecondsOf(*b.xServer) - serverBefore : 0;
-    const Usage usage{process->cpuSeconds() + server, server, process->peakMiB(), sharedMiBOf(process->pid())};
+    const double peak = process->peakMiB();
+    const double shared = sharedMiBOf(process->pid());
+    const Usage usage{process->end() + server, server, peak, shared};
     process.reset();
     if (window)
         b.screen.destroyWindow(*window);
@@ -530,7 +549,9 @@ void report(const std::string& what, const char* unit, const Samples& samples, c
             continue;
         }
         const auto [low, high] = std::minmax_element(v.begin(), v.end());
-        std::printf(" %-6s %7.2f/%7.2f/%7.2f", nameOf(p), *low, median(v), *high);
+        // Seconds to the millisecond: a sound file's whole figure is a fifth of one.
+        const int decimals = std::string_view(unit) == "s" ? 3 : 2;
+        std::printf(" %-6s %7.*f/%7.*f/%7.*f", nameOf(p), decimals, *low, decimals, median(v), decimals, *high);
     }
     double best = 0;
     for (const Player p : kPeers)

@@ -4,7 +4,7 @@
 //   same in this process; CPU and peak memory for playing a whole clip, against the mpv
 //   program playing it with the same video output.
 //
-//   bench_device MEDIA_DIR        MEDIA_DIR as made by bench/make-media.sh
+//   bench_device MEDIA_DIR        MEDIA_DIR as made by scripts/make-media.sh bench
 //
 // The video output is KINEMO_BENCH_VO, else x11 when there is a display, else null; sound
 // goes to ao=null. Times are medians; over repeated playbacks CPU is the least, memory the

@@ -75,7 +75,7 @@ bool isProgramStream(const std::string& path)
 }
 
 // Waits for one of the wanted events, giving up after bound. Returns MPV_EVENT_NONE then.
-mpv_event_id waitFor(mpv_handle* mpv, std::initializer_list<mpv_event_id> wanted, Clock::duration bound,
+mpv_event_id waitFor(Player& player, std::initializer_list<mpv_event_id> wanted, Clock::duration bound,
                      int* endFileError = nullptr)
 {
     const auto deadline = Clock::now() + bound;
@@ -83,7 +83,7 @@ mpv_event_id waitFor(mpv_handle* mpv, std::initializer_list<mpv_event_id> wanted
         const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
         if (left <= 0)
             return MPV_EVENT_NONE;
-        const mpv_event* event = library().waitEvent(mpv, left);
+        const mpv_event* event = player.nextEvent(left);
         if (std::find(wanted.begin(), wanted.end(), event->event_id) == wanted.end())
             continue;
         if (event->event_id == MPV_EVENT_END_FILE && endFileError)
@@ -94,9 +94,9 @@ mpv_event_id waitFor(mpv_handle* mpv, std::initializer_list<mpv_event_id> wanted
 
 // Nothing here reacts to mpv's events between operations; dropping them keeps the queue
 // from filling and keeps an old playback restart from passing for a new one.
-void drainEvents(mpv_handle* mpv)
+void drainEvents(Player& player)
 {
-    while (library().waitEvent(mpv, 0)->event_id != MPV_EVENT_NONE) {
+    while (player.nextEvent(0)->event_id != MPV_EVENT_NONE) {
     }
 }
 
@@ -121,7 +121,7 @@ public:
         const char* stop[] = {"stop", nullptr};
         const bool idle = flagProperty(mpv, "idle-active") ||
                           (library().command(mpv, stop) >= 0 &&
-                           waitFor(mpv, {MPV_EVENT_IDLE}, kCloseBound) == MPV_EVENT_IDLE);
+                           waitFor(*player_, {MPV_EVENT_IDLE}, kCloseBound) == MPV_EVENT_IDLE);
         player_->show(std::nullopt);
         if (idle)
             keepPlayer(std::move(player_));
@@ -182,7 +182,7 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
     : lease_(path, videoOutput), mpv_(lease_.get()), inWindow_(windowId.has_value()),
       redrawnByPresenter_(lease_.player().show(windowId))
 {
-    drainEvents(mpv_);
+    drainEvents(lease_.player());
     // Whatever the last file on this player left is set again.
     set("pause", "yes");
     set("wid", windowId ? std::to_string(*windowId) : "-1");
@@ -239,7 +239,7 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
 void MpvDevice::awaitLoading(const std::string& path, mpv_event_id wanted)
 {
     int error = 0;
-    const mpv_event_id event = waitFor(mpv_, {wanted, MPV_EVENT_END_FILE}, kOpenBound, &error);
+    const mpv_event_id event = waitFor(lease_.player(), {wanted, MPV_EVENT_END_FILE}, kOpenBound, &error);
     if (event == MPV_EVENT_END_FILE)
         fail(path, error < 0 ? library().errorString(error) : "再生できるものがありません");
     if (event != wanted)
@@ -300,7 +300,7 @@ void MpvDevice::setPause(bool pause)
 
 int32_t MpvDevice::position()
 {
-    drainEvents(mpv_);
+    drainEvents(lease_.player());
     if (pausedSeekTarget_)
         return *pausedSeekTarget_;
     if (flagProperty(mpv_, "eof-reached"))
@@ -334,7 +334,7 @@ void MpvDevice::seek(int32_t target)
     // Stepping while stopped is the common case: it needs no round trip to pause.
     if (playing_)
         setPause(true);
-    drainEvents(mpv_);
+    drainEvents(lease_.player());
     // mpv reads times as plain decimals; to_chars writes them so whatever the locale says.
     char time[32] = {};
     std::to_chars(time, time + sizeof time - 1, t0_ + target / unitsPerSecond_,
@@ -342,7 +342,7 @@ void MpvDevice::seek(int32_t target)
     const bool seeking = target < length_ ? command({"seek", time, "absolute+exact"})
                                           : command({"seek", "100", "absolute-percent+exact"});
     if (seeking)
-        waitFor(mpv_, {MPV_EVENT_PLAYBACK_RESTART, MPV_EVENT_END_FILE}, kSeekBound);
+        waitFor(lease_.player(), {MPV_EVENT_PLAYBACK_RESTART, MPV_EVENT_END_FILE}, kSeekBound);
     pausedSeekTarget_ = target;
 }
 

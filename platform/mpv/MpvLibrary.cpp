@@ -13,7 +13,10 @@ namespace {
 
 MpvLibrary load()
 {
-    void* handle = dlopen(KINEMO_LIBMPV, RTLD_NOW | RTLD_LOCAL);
+    // Most of the load is the dynamic linker looking up the symbols of libmpv's two hundred
+    // libraries; bound lazily, the calls a player never makes are never looked up (those
+    // libraries that ask to be bound at once still are).
+    void* handle = dlopen(KINEMO_LIBMPV, RTLD_LAZY | RTLD_LOCAL);
     if (!handle)
         throw Error(std::string("libmpv を読み込めません: ") + dlerror());
     const auto get = [handle](auto& function, const char* name) {
@@ -35,6 +38,8 @@ MpvLibrary load()
     get(mpv.setPropertyString, "mpv_set_property_string");
     get(mpv.free, "mpv_free");
     get(mpv.errorString, "mpv_error_string");
+    get(mpv.hookAdd, "mpv_hook_add");
+    get(mpv.hookContinue, "mpv_hook_continue");
     get(mpv.renderContextCreate, "mpv_render_context_create");
     get(mpv.renderContextSetUpdateCallback, "mpv_render_context_set_update_callback");
     get(mpv.renderContextUpdate, "mpv_render_context_update");

@@ -22,6 +22,8 @@ struct MpvLibrary {
     decltype(&mpv_set_property_string) setPropertyString;
     decltype(&mpv_free) free;
     decltype(&mpv_error_string) errorString;
+    decltype(&mpv_hook_add) hookAdd;
+    decltype(&mpv_hook_continue) hookContinue;
     decltype(&mpv_render_context_create) renderContextCreate;
     decltype(&mpv_render_context_set_update_callback) renderContextSetUpdateCallback;
     decltype(&mpv_render_context_update) renderContextUpdate;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "platform/system/Error.h"
@@ -51,6 +52,9 @@ constexpr std::pair<const char*, const char*> kFixedSettings[] = {
     {"audio-client-name", "Kinemo"},
 };
 
+// After a file is opened and its tracks are known, before they are chosen and decoded.
+constexpr const char* kTracksKnownHook = "on_preloaded";
+
 std::atomic<uint64_t> made{0};
 
 // The player kept between files, idle; and the one being made in the background for the
@@ -80,8 +84,9 @@ Player::Player(const std::string& videoOutput) : videoOutput_(videoOutput)
     for (const auto& [name, value] : videoOutputSettings(videoOutput))
         set(name.c_str(), value);
     initialized_ = library().initialize(mpv) >= 0;
+    // Told once a file's tracks are known, before mpv sets up their decoders and outputs.
     if (initialized_ && drawnBySoftwarePresenter(videoOutput))
-        presenter_ = std::make_unique<SoftwarePresenter>(mpv);
+        initialized_ = library().hookAdd(mpv, 0, kTracksKnownHook, 0) >= 0;
     if (initialized_)
         ++made;
 }
@@ -90,9 +95,52 @@ Player::~Player() = default;
 
 bool Player::show(std::optional<uintptr_t> window)
 {
+    window_ = window;
     if (presenter_)
         presenter_->show(window);
-    return presenter_ != nullptr;
+    return drawnBySoftwarePresenter(videoOutput_);
+}
+
+const mpv_event* Player::nextEvent(double timeout)
+{
+    const mpv_event* event = library().waitEvent(handle_.get(), timeout);
+    if (event->event_id != MPV_EVENT_HOOK)
+        return event;
+    // mpv's output is made after this, and wants the presenter's render context by then; a
+    // file without a picture has none. The player of the last file is idle by now, its output
+    // gone, so the presenter ends without taking a picture from under it.
+    // The file goes on opening whatever happens here; a presenter that can't be made fails it.
+    struct Continue {
+        mpv_handle* mpv;
+        uint64_t hook;
+        ~Continue() { library().hookContinue(mpv, hook); }
+    } const goOn{handle_.get(), static_cast<const mpv_event_hook*>(event->data)->id};
+    if (!openingFileHasPicture()) {
+        presenter_.reset();
+    } else if (!presenter_) {
+        presenter_ = std::make_unique<SoftwarePresenter>(handle_.get());
+        presenter_->show(window_);
+    }
+    return event;
+}
+
+// A cover picture is not shown (audio-display=no), so it does not count.
+bool Player::openingFileHasPicture()
+{
+    mpv_handle* mpv = handle_.get();
+    int64_t tracks = 0;
+    library().getProperty(mpv, "track-list/count", MPV_FORMAT_INT64, &tracks);
+    for (int64_t i = 0; i < tracks; ++i) {
+        const std::string track = "track-list/" + std::to_string(i);
+        char* type = library().getPropertyString(mpv, (track + "/type").c_str());
+        const bool video = type && std::string_view(type) == "video";
+        library().free(type);
+        int albumArt = 0;
+        library().getProperty(mpv, (track + "/albumart").c_str(), MPV_FORMAT_FLAG, &albumArt);
+        if (video && !albumArt)
+            return true;
+    }
+    return false;
 }
 
 void Player::set(const char* name, const std::string& value)

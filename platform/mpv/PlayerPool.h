@@ -13,7 +13,8 @@ class SoftwarePresenter;
 
 // An initialised mpv handle for one video output, with nothing loaded: what a file is opened
 // in. Making one costs several milliseconds, so the one a closed file leaves is kept for the
-// next (keepPlayer).
+// next (keepPlayer). Where our presenter puts the pictures on screen, it is made only for a
+// file with a picture, as the file opens, and ended for a file without one.
 class Player {
 public:
     explicit Player(const std::string& videoOutput);
@@ -27,13 +28,18 @@ public:
     // The window the pictures go to, for an output that mpv does not put on screen itself.
     // Whether the pictures follow the window by themselves.
     bool show(std::optional<uintptr_t> window);
+    // mpv's next event, waiting up to timeout seconds; MPV_EVENT_NONE when none came. Every
+    // event of the player is read through here, as an opening file waits on one of them.
+    const mpv_event* nextEvent(double timeout);
 
 private:
     void set(const char* name, const std::string& value);
+    bool openingFileHasPicture();
 
     Handle handle_;
     std::string videoOutput_;
     bool initialized_ = false;
+    std::optional<uintptr_t> window_;
     std::unique_ptr<SoftwarePresenter> presenter_;  // ends before the handle
 };
 

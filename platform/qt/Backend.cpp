@@ -177,18 +177,10 @@ public:
     std::unique_ptr<WidgetPeer> createPeer(Widget& widget) override { return makePeer(widget); }
     std::unique_ptr<TimerPeer> createTimer(Timer& timer) override { return std::make_unique<QtTimer>(timer); }
 
-    void runMainLoop() override
-    {
-        if (!quitting_)
-            QApplication::exec();
-    }
+    void runMainLoop() override { QApplication::exec(); }
 
-    // Ends every running loop, the modal ones too; none starts afterwards.
-    void quit() override
-    {
-        quitting_ = true;
-        QApplication::exit(0);
-    }
+    // Ends every running loop, the modal ones too.
+    void quit() override { QApplication::exit(0); }
 
     // The form's peer has shown it as a modal window owned by the one it was opened from.
     void runModal(Form& form) override
@@ -196,13 +188,11 @@ public:
         QWidget* window = widgetOf(form);
         if (!window)
             return;
-        if (!quitting_) {
-            window->activateWindow();
-            QEventLoop loop;
-            modalLoops_[&form] = &loop;
-            loop.exec();
-            modalLoops_.erase(&form);
-        }
+        window->activateWindow();
+        QEventLoop loop;
+        modalLoops_[&form] = &loop;
+        loop.exec();
+        modalLoops_.erase(&form);
         // quit() ends the loop with the form still up: it stays, no longer blocking the others.
         if (window->isVisible() && window->windowModality() != Qt::NonModal) {
             window->hide();
@@ -220,11 +210,9 @@ public:
 
     void messageBox(const std::string& text, MessageKind kind) override
     {
-        if (quitting_)
-            return;
         // Owned by the window it was raised from, so window managers keep it above that one.
         QMessageBox box(kind == MessageKind::ErrorReport ? QMessageBox::Warning : QMessageBox::NoIcon,
-                        QStringLiteral("Kinemo"), QString::fromStdString(text), QMessageBox::Ok, messageOwner());
+                        QStringLiteral("Kinemo"), QString::fromStdString(text), QMessageBox::Ok, dialogOwner());
         box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
         // Modality first: setting it makes the window's flags anew.
         box.setWindowModality(Qt::ApplicationModal);
@@ -234,9 +222,7 @@ public:
 
     std::optional<std::string> runFileDialog(const FileDialog& dialog) override
     {
-        if (quitting_)
-            return std::nullopt;
-        QFileDialog qt(messageOwner());
+        QFileDialog qt(dialogOwner());
         qt.setOption(QFileDialog::DontUseNativeDialog);
         qt.setWindowModality(Qt::ApplicationModal);
         qt.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -309,7 +295,6 @@ private:
     std::unique_ptr<StackingKeeper> stacking_;
     std::unique_ptr<MinimiseRefusal> minimiseRefusal_;
     std::unique_ptr<ShadeAndMaximiseRefusal> shadeAndMaximiseRefusal_;
-    bool quitting_ = false;
     std::map<const Form*, QEventLoop*> modalLoops_;
     std::map<BorderStyle, Margins> margins_;
 };

@@ -18,6 +18,9 @@
 //   hints: tool tips                                Hints.cpp
 //   screen saver: org.freedesktop.ScreenSaver       ScreenSaver.cpp
 //   media session: MPRIS 2 on the session bus       MediaSessionPeer.cpp
+// The rules are the layer's, not the backend's: the properties a new peer is shown, the user's
+// input run through the one dispatch point, a close the window manager asks for, nothing modal
+// after the run ends, the keys a focused control keeps.
 // Qt's alone: the display probe at start-up (DisplayProbe.cpp), what Qt does not say to an X11
 // window manager (X11.cpp), the stacking kept where a window manager has no always-on-top
 // (Stacking.cpp), file dialog patterns (FileFilter.cpp) and file URIs (FileUri.cpp). Keyboard

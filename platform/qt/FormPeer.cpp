@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -23,7 +24,6 @@
 #include "platform/qt/Hints.h"
 #include "platform/qt/Shortcuts.h"
 #include "platform/qt/X11.h"
-#include "platform/ui/Application.h"
 
 namespace platform::qt {
 
@@ -37,7 +37,7 @@ Qt::WindowFlags flagsFor(BorderStyle style, bool alwaysOnTop)
         flags = Qt::Window | Qt::FramelessWindowHint;
         break;
     case BorderStyle::ToolWindow:
-        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
         break;
     case BorderStyle::Dialog:
         flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -68,8 +68,8 @@ bool refusesMovesOfScreenSizedWindows()
 }
 
 // What Qt's flags do not say to an X11 window manager: no frame at all for a borderless window,
-// else a frame without caption buttons. Window managers that ignore the Motif hints for the
-// minimise button still drop it for a tool bar.
+// else a frame whose only caption button is the tool window's close box. Window managers that
+// ignore the Motif hints for the minimise button still drop it for a tool bar.
 void askForFrame(QWidget* window, BorderStyle style)
 {
     if (!x11::available())
@@ -83,7 +83,9 @@ void askForFrame(QWidget* window, BorderStyle style)
         x11::setWindowTypes(id, {"TOOLBAR", "UTILITY"});
     else if (style == BorderStyle::ToolWindow)
         x11::setWindowTypes(id, {"UTILITY"});
-    x11::setMotifTitleOnly(id);
+    else if (x11::windowManagerName() == "Openbox")
+        x11::setWindowTypes(id, {"TOOLBAR", "DIALOG"});
+    x11::setMotifFrame(id, style == BorderStyle::ToolWindow);
 }
 
 // The shown windows that name owner as theirs: forms, message boxes and file dialogs.
@@ -169,14 +171,11 @@ private:
     }
 
 protected:
-    // The frames have no close buttons; a close from the window manager ends the program
-    // for the main form and is refused by the others.
+    // Whether the form closes is the layer's to say.
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
-        Application& app = Application::instance();
-        if (app.mainForm() == &form_)
-            app.dispatch([this] { form_.close(); });
+        form_.userClose();
     }
 
     void dragEnterEvent(QDragEnterEvent* event) override
@@ -206,8 +205,10 @@ public:
     void announceOwnerOnceMapped() { ownerToAnnounce_ = true; }
 
 protected:
-    // Once mapped, the window gets the size the layer gave it: weston drops a size asked for
-    // while it maps a window, for a while after the window shows. Asked again for a second at most.
+    // Once mapped, the window gets the size the layer gave it (its fixed size): weston drops a
+    // size asked for while it maps a window, for a while after the window shows, and fluxbox,
+    // when it is slow, may answer an older request of a window that maps last. Asked again after
+    // each show, and after each report of another size, ten times at most.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
@@ -221,9 +222,17 @@ protected:
 
     void checkSize()
     {
-        if (!isVisible() || x11::insistOnSize(winId(), width(), height()) || ++sizeChecks_ > 10)
+        const QSize wanted = minimumSize();
+        if (!isVisible() || x11::insistOnSize(winId(), wanted.width(), wanted.height()) || ++sizeChecks_ > 10)
             return;
         QTimer::singleShot(100, this, [this] { checkSize(); });
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (event->spontaneous() && event->size() != minimumSize())
+            checkSize();
     }
 
     void moveEvent(QMoveEvent* event) override
@@ -239,7 +248,7 @@ protected:
             }
         }
         pending_.clear();
-        Application::instance().dispatch([this, now] { form_.userMoved(now.x(), now.y()); });
+        form_.userMoved(now.x(), now.y());
     }
 
 private:
@@ -412,7 +421,7 @@ std::optional<Margins> measuredFrame(BorderStyle style, bool alwaysOnTop)
     return std::nullopt;
 }
 
-QWidget* messageOwner()
+QWidget* dialogOwner()
 {
     return ownerWindow();
 }

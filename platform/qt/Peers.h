@@ -22,6 +22,6 @@ std::unique_ptr<WidgetPeer> makePeer(Widget& widget);
 std::optional<Margins> measuredFrame(BorderStyle style, bool alwaysOnTop);
 
 // The window a message box or file dialog belongs to and stands above.
-QWidget* messageOwner();
+QWidget* dialogOwner();
 
 }  // namespace platform::qt

@@ -70,6 +70,8 @@ void Application::dispatch(const std::function<void()>& handler)
 
 void Application::showErrorReport(const std::string& text)
 {
+    if (terminated_)
+        return;
     const ModalScope modal;
     backend_.messageBox(text, MessageKind::ErrorReport);
 }

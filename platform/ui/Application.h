@@ -34,6 +34,9 @@ public:
     Form* mainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
     void run();
+    // Ends the run: the running loops end, and none starts afterwards, in any backend: run()
+    // returns at once, showModal() shows nothing, no message box shows and file dialogs are
+    // cancelled.
     void terminate();
     bool terminated() const { return terminated_; }
 

@@ -88,7 +88,7 @@ void CheckBox::setChecked(bool v)
 void CheckBox::userClick()
 {
     if (enabled() && takesInput())
-        setChecked(!checked_);
+        dispatch([this] { setChecked(!checked_); });
 }
 
 RadioButton::RadioButton(Widget* parent, int left, int top, int width, int height,
@@ -116,7 +116,7 @@ void RadioButton::setChecked(bool v)
 void RadioButton::userClick()
 {
     if (enabled() && takesInput())
-        setChecked(true);
+        dispatch([this] { setChecked(true); });
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@ namespace platform {
 
 bool FileDialog::execute()
 {
+    if (Application::instance().terminated())
+        return false;
     const Application::ModalScope modal;
     auto chosen = Application::instance().backend().runFileDialog(*this);
     if (!chosen)
@@ -16,6 +18,8 @@ bool FileDialog::execute()
 
 void showMessage(const std::string& text)
 {
+    if (Application::instance().terminated())
+        return;
     const Application::ModalScope modal;
     Application::instance().backend().messageBox(text, MessageKind::Program);
 }

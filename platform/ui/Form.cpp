@@ -86,13 +86,13 @@ void Form::close()
 
 void Form::userMoved(int left, int top)
 {
-    setBounds(left, top, width(), height());
+    dispatch([this, left, top] { setBounds(left, top, width(), height()); });
 }
 
 // Modal before it shows, so that it appears as a modal window.
 void Form::showModal()
 {
-    if (modal_)
+    if (modal_ || Application::instance().terminated())
         return;
     modal_ = true;
     show();
@@ -126,6 +126,31 @@ void Form::userDrop(const std::vector<std::string>& paths)
 {
     if (onDrop_ && !paths.empty() && takesInput())
         Application::instance().dispatch([this, paths] { onDrop_(paths); });
+}
+
+void Form::userClose()
+{
+    dispatch([this] {
+        if (onCloseBox)
+            onCloseBox();
+        else if (Application::instance().mainForm() == this)
+            close();
+    });
+}
+
+bool keptByFocusedControl(const Widget& focused, KeyChord keys)
+{
+    const bool arrow = keys.key == Key::Left || keys.key == Key::Right;
+    const bool page = keys.key == Key::PageUp || keys.key == Key::PageDown;
+    switch (focused.kind()) {
+    case WidgetKind::Edit:
+    case WidgetKind::ComboBox:
+        return arrow || (!keys.control && !page);
+    case WidgetKind::ScrollBar:
+        return !keys.control && (arrow || page);
+    default:
+        return false;
+    }
 }
 
 }  // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 
 enum class BorderStyle {
     None,        // no frame, no caption: Width and Height equal the client area
-    ToolWindow,  // thin caption bar, no caption buttons
+    ToolWindow,  // thin caption bar with a close box only
     Dialog       // fixed dialog frame, no caption buttons
 };
 
@@ -32,6 +32,11 @@ struct Shortcut {
     KeyChord keys;
     std::function<void()> action;
 };
+
+// Whether the focused control takes the keys as its own input, so that they are no shortcut of
+// its form: an edit box (and a combo box's edit part) the letters and Space it types and Left
+// and Right, alone or with Control; a scroll bar Left, Right, Page Up and Page Down.
+bool keptByFocusedControl(const Widget& focused, KeyChord keys);
 
 // A top-level window. left/top/width/height are the outer frame on the screen.
 class Form : public Widget {
@@ -62,12 +67,17 @@ public:
 
     // The window manager or the user moved the frame there.
     void userMoved(int left, int top);
+    // The user closed the form from its frame (its close box, or the window manager's close):
+    // onCloseBox runs where the form has one; else the main form closes, which ends the
+    // program, and any other stays.
+    void userClose();
+    std::function<void()> onCloseBox;
 
     // Runs each time the form becomes visible.
     std::function<void()> onShow;
 
     // Keys the form acts on while it is the active window. A focused control keeps the keys
-    // it takes as input itself (an edit box keeps letters, Space and the arrows).
+    // it takes as input itself (keptByFocusedControl).
     const std::vector<Shortcut>& shortcuts() const { return shortcuts_; }
     void setShortcuts(std::vector<Shortcut> shortcuts);
     void userShortcut(KeyChord keys);

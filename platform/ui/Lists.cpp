@@ -116,13 +116,13 @@ ComboBox::ComboBox(Widget* parent, int left, int top, int width, int height, int
 void ComboBox::userSetText(const std::string& t)
 {
     if (takesInput())
-        setText(t);
+        dispatch([this, t] { setText(t); });
 }
 
 void ComboBox::userSelect(int index)
 {
     if (index >= 0 && index < static_cast<int>(items_.size()) && takesInput())
-        setText(items_[static_cast<size_t>(index)]);
+        dispatch([this, index] { setText(items_[static_cast<size_t>(index)]); });
 }
 
 // DriveList
@@ -154,9 +154,12 @@ void DriveList::userSelect(int index)
 {
     if (index < 0 || index >= static_cast<int>(drives_.size()) || !takesInput())
         return;
-    itemIndex_ = index;
-    notify(Property::ItemIndex);
-    dispatch(onChange);
+    dispatch([this, index] {
+        itemIndex_ = index;
+        notify(Property::ItemIndex);
+        if (onChange)
+            onChange();
+    });
 }
 
 // DirectoryList
@@ -203,8 +206,10 @@ void DirectoryList::userSelect(int entryIndex)
     if (entryIndex < 0 || entryIndex >= static_cast<int>(entries_.size()) || entryIndex == itemIndex_
         || !takesInput())
         return;
-    itemIndex_ = entryIndex;
-    notify(Property::ItemIndex);
+    dispatch([this, entryIndex] {
+        itemIndex_ = entryIndex;
+        notify(Property::ItemIndex);
+    });
 }
 
 void DirectoryList::userOpen(int entryIndex)

@@ -28,7 +28,8 @@ enum class MouseButton { Left, Right, Middle };
 class Widget;
 
 // A backend's view of one widget: shows its state and feeds the user's input back
-// through the widget's user...() methods. Right after it is made, it is told every property
+// through the widget's user...() methods, which run what it sets off through the one dispatch
+// point (a backend never dispatches itself). Right after it is made, it is told every property
 // but Focus, Visible last.
 class WidgetPeer {
 public:

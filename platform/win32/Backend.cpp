@@ -1,6 +1,8 @@
 #include "platform/win32/Backend.h"
 
-#include <commctrl.h>
+#include <windows.h>
+
+#include <commctrl.h>  // after windows.h, which it builds on
 #include <commdlg.h>
 #include <objbase.h>
 
@@ -169,7 +171,8 @@ public:
             deliver(message);
     }
 
-    // Ends every running loop, the modal ones too; none starts afterwards.
+    // Ends every running loop, the modal ones too: WM_QUIT reaches only the innermost, so each
+    // loop also ends on quitting_.
     void quit() override
     {
         quitting_ = true;
@@ -182,7 +185,7 @@ public:
     void runModal(Form& form) override
     {
         HWND window = windowOf(form);
-        if (quitting_ || !window)
+        if (!window)
             return;
         ModalLoop& loop = modalLoops().emplace_back(form, window);
         ::EnableWindow(window, TRUE);
@@ -214,8 +217,6 @@ public:
     // other windows take no input meanwhile either.
     void messageBox(const std::string& text, MessageKind kind) override
     {
-        if (quitting_)
-            return;
         const UINT icon = kind == MessageKind::ErrorReport ? MB_ICONWARNING : 0;
         HWND owner = dialogOwner();
         const DisabledWindows others(owner);
@@ -224,8 +225,6 @@ public:
 
     std::optional<std::string> runFileDialog(const FileDialog& dialog) override
     {
-        if (quitting_)
-            return std::nullopt;
         const std::wstring filter = dialogFilter(dialog.filter());
         std::wstring file(32768, L'\0');
         const std::wstring last = widened(dialog.fileName());
@@ -312,7 +311,7 @@ WindowStyle windowStyle(BorderStyle border)
     case BorderStyle::None:
         return {WS_POPUP | WS_CLIPCHILDREN, 0};
     case BorderStyle::ToolWindow:
-        return {WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW};
+        return {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW};
     case BorderStyle::Dialog:
         return {WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME};
     }

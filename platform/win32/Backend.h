@@ -19,16 +19,16 @@
 //   screen saver: SetThreadExecutionState           ScreenSaver.cpp
 //   media session: the media keys as hot keys,
 //     WM_APPCOMMAND                                 MediaSessionPeer.cpp
+// The rules are the layer's, not the backend's: the properties a new peer is shown, the user's
+// input run through the one dispatch point, a close the window manager asks for, nothing modal
+// after the run ends, the keys a focused control keeps.
 // Win32's alone: Tab and the arrow keys in the layer's order (Navigation.cpp), which the dialog
 // manager would take in the stacking order. Not implemented: Windows' on-screen media
 // controls, a WinRT interface.
 
 #pragma once
 
-#include <windows.h>
-
 #include <memory>
-#include <string>
 
 #include "platform/media/MediaPlayer.h"
 #include "platform/ui/Backend.h"
@@ -37,20 +37,5 @@ namespace platform::win32 {
 
 // Makes the backend; media through the devices media makes.
 std::unique_ptr<Backend> makeBackend(MediaFactory media);
-
-struct WindowStyle {
-    DWORD style;
-    DWORD exStyle;
-};
-// The window styles of a form's border style: none a plain popup, the tool window a thin
-// caption without buttons, the dialog a fixed frame without caption buttons.
-WindowStyle windowStyle(BorderStyle border);
-
-// The window a dialog opened now belongs to: the innermost modal form, else the program's
-// active window; nullptr when there is neither.
-HWND dialogOwner();
-// Gives back the input that the modal loop of the form in window modal took from the other
-// windows; called before the form hides, so that Windows activates the window that opened it.
-void enableWindowsUnder(HWND modal);
 
 }  // namespace platform::win32

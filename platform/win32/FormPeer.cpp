@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/ui/Application.h"
-#include "platform/win32/Backend.h"
 #include "platform/win32/MediaSessionPeer.h"
+#include "platform/win32/Peers.h"
 
 namespace platform::win32 {
 
@@ -69,7 +69,7 @@ public:
         RECT frame{};
         ::GetWindowRect(window_, &frame);
         if (!showing_ && (frame.left != form_.left() || frame.top != form_.top()))
-            Application::instance().dispatch([this, frame] { form_.userMoved(frame.left, frame.top); });
+            form_.userMoved(frame.left, frame.top);
     }
 
     // As a dialog does: the control that had the focus when the form was left has it again
@@ -184,8 +184,7 @@ private:
     HWND lastFocus_ = nullptr;
 };
 
-// The main form's close from the system ends the program; the other forms have no close button
-// and refuse one.
+// Moves, activation, the background, a close from the system, media commands and drops.
 LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOMOVE)) {
@@ -217,10 +216,8 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         }
     }
     if (message == WM_CLOSE) {
-        Peer* peer = Peer::of(window);
-        Application& app = Application::instance();
-        if (peer && app.mainForm() && windowOf(*app.mainForm()) == window)
-            app.dispatch([form = app.mainForm()] { form->close(); });
+        if (Peer* peer = Peer::of(window))
+            as<Form>(peer->widget()).userClose();
         return 0;
     }
     // The controls' windows hand WM_APPCOMMAND on to their form.

@@ -13,15 +13,6 @@ namespace platform::win32 {
 
 namespace {
 
-// The peer of window, or of the nearest window around it that has one (a combo box's edit part).
-Peer* peerAround(HWND window)
-{
-    for (; window; window = ::GetAncestor(window, GA_PARENT))
-        if (Peer* peer = Peer::of(window))
-            return peer;
-    return nullptr;
-}
-
 // Whether widget can take the focus now: shown, and enabled together with what holds it.
 bool reachable(const Widget& widget)
 {
@@ -105,7 +96,7 @@ bool takeNavigationKey(const MSG& message)
     const LRESULT wanted = ::SendMessageW(message.hwnd, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&message));
     if ((wanted & DLGC_WANTALLKEYS) || (tab && (wanted & DLGC_WANTTAB)))
         return false;
-    Peer* focused = peerAround(message.hwnd);
+    Peer* focused = Peer::around(message.hwnd);
     const Widget* current = focused ? &focused->widget() : nullptr;
 
     if (tab) {

@@ -36,6 +36,8 @@ public:
     virtual HBRUSH backgroundBrush() const { return nullptr; }
 
     static Peer* of(HWND window);
+    // The peer of window, or of the nearest window around it that has one (a combo box's edit part).
+    static Peer* around(HWND window);
 
 protected:
     virtual void show(Property what);

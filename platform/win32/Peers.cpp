@@ -80,6 +80,14 @@ Peer* Peer::of(HWND window)
     return window ? static_cast<Peer*>(::GetPropW(window, kPeerProperty)) : nullptr;
 }
 
+Peer* Peer::around(HWND window)
+{
+    for (; window; window = ::GetAncestor(window, GA_PARENT))
+        if (Peer* peer = of(window))
+            return peer;
+    return nullptr;
+}
+
 void Peer::show(Property what)
 {
     showing_ = true;

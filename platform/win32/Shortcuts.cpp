@@ -2,25 +2,12 @@
 
 #include <algorithm>
 #include <optional>
-#include <string>
 
 #include "platform/win32/Peer.h"
 
 namespace platform::win32 {
 
 namespace {
-
-bool isEditBox(HWND window)
-{
-    wchar_t name[16] = {};
-    ::GetClassNameW(window, name, 16);
-    return std::wstring(name) == L"Edit";
-}
-
-bool keptByEditBox(const KeyChord& chord)
-{
-    return !chord.control || chord.key == Key::Left || chord.key == Key::Right;
-}
 
 // The chord of a key press, when it is one that forms take.
 std::optional<KeyChord> chordOf(WPARAM virtualKey, bool control)
@@ -59,7 +46,8 @@ bool takeShortcut(const MSG& message)
         return false;
     auto& form = as<Form>(peer->widget());
     const bool bound = std::ranges::any_of(form.shortcuts(), [&](const Shortcut& s) { return s.keys == *chord; });
-    if (!bound || (isEditBox(message.hwnd) && keptByEditBox(*chord)))
+    const Peer* focused = Peer::around(message.hwnd);
+    if (!bound || (focused && keptByFocusedControl(focused->widget(), *chord)))
         return false;
     form.userShortcut(*chord);
     return true;

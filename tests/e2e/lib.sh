@@ -3,6 +3,7 @@
 # Everything a test starts is ended when the test's shell exits.
 
 e2e_work=$(mktemp -d)
+fail_log=$e2e_work/log
 e2e_pids=()
 
 # e2e_kill_tree PID: ends PID and everything it started, deepest first. A session launcher
@@ -27,17 +28,10 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# fail MESSAGE: ends the test, with the program's output
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$e2e_work/log" ] && cat "$e2e_work/log" >&2
-    exit 1
-}
-
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
-# wait_until TENTHS COMMAND... and picture_changes: every wait of these tests goes through them,
-# with bounds scaled for a loaded machine (KINEMO_WAIT_SCALE); new tests use them too.
-source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
+# fail, and wait_until TENTHS COMMAND... and picture_changes: every wait of these tests goes
+# through them, with bounds scaled for a loaded machine (KINEMO_WAIT_SCALE); new tests use them too.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/helpers.sh"
 
 # e2e_start_x [WIDTHxHEIGHT]: an Xvfb of the test's own, ready for clients.
 e2e_start_x() {
@@ -108,10 +102,6 @@ above() {
     [ "$upper" != "$ids" ] && [ "$lower" != "$ids" ] && [ ${#upper} -lt ${#lower} ]
 }
 
-viewable() {
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
-
 unmapped() {
     ! viewable "$1"
 }
@@ -133,10 +123,7 @@ ended() {
 }
 
 # geometry ID: "WIDTHxHEIGHT+X+Y" of the client area on the screen
-geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {printf "%dx%d+%d+%d\n", w, h, x, y}'
-}
+geometry() { window_geometry "$1"; }
 
 # extents ID: "LEFT RIGHT TOP BOTTOM" of the frame the window manager draws; where it does not
 # say (i3), the window it put the client window in, if any, is the frame
@@ -192,7 +179,7 @@ click_at() {
 
 # screenshot NAME: the whole screen into $e2e_work/NAME.png
 screenshot() {
-    import -window root "$e2e_work/$1.png"
+    screen_shot "$e2e_work/$1.png"
 }
 
 # crop NAME GEOMETRY OUT: part of a screenshot

@@ -26,10 +26,11 @@ wait_for 3 asked "Inhibit Kinemo 1 UnInhibit 1 known Inhibit Kinemo 2"
 key mjpeg.avi s
 wait_for 3 asked "Inhibit Kinemo 1 UnInhibit 1 known Inhibit Kinemo 2 UnInhibit 2 known"
 
-# Sound alone: nothing is asked.
+# Sound alone: nothing is asked. The requests of one connection arrive in order, so one asked
+# late for the sound still shows before the next clip's, which the exact lists below would see.
 mpris OpenUri "file://$media/sound.mp3"
 wait_for 5 status_is Playing
-sleep 1
+wait_for 5 position_past 1000000
 [ "$(lines)" = "Inhibit Kinemo 1 UnInhibit 1 known Inhibit Kinemo 2 UnInhibit 2 known" ] ||
     fail "sound asked: $(lines)"
 

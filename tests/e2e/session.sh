@@ -1,7 +1,7 @@
 # Shared by the end-to-end tests of keys, drops, media controls, the screen saver and assistive
 # tools: the real program on an X server of its own, on the private session bus the test runs in
-# (dbus-run-session). Source it with KINEMO set; it sets work, and fail, geometry and
-# wait_for as helpers.
+# (dbus-run-session). Source it with KINEMO set; it sets work, and helpers such as
+# geometry_is and wait_for on those of tests/support/helpers.sh.
 set -euo pipefail
 work=$(mktemp -d)
 server=""
@@ -15,18 +15,13 @@ trap cleanup EXIT
 
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)  # the tests may change folder
 source "$e2e_dir/../../scripts/xvfb.sh"
-source "$e2e_dir/wait.sh"
+source "$e2e_dir/../support/helpers.sh"
 start_xvfb "$work"
 server=$xvfb_pid
 export DISPLAY=$xvfb_display
 export XDG_RUNTIME_DIR=$work
 export XDG_CONFIG_HOME=$work/config
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/log" ] && cat "$work/log" >&2
-    exit 1
-}
+fail_log=$work/log
 
 # start_player ARGS...: starts the program; its pid in player.
 start_player() {
@@ -34,27 +29,16 @@ start_player() {
     player=$!
 }
 
-# geometry TITLE: "WIDTHxHEIGHT+X+Y" of the shown top-level window with that title, if any
-geometry() {
-    xwininfo -root -children 2>/dev/null | grep -F "\"$1\": (\"kinemo\"" | head -1 |
-        grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1
-}
-
-# geometry_is TITLE GEOMETRY: that window is shown with that geometry
+# geometry_is TITLE GEOMETRY: the top-level window with that title has that geometry
 geometry_is() {
-    [ "$(geometry "$1")" = "$2" ]
-}
-
-# window_id TITLE: the X window of the top-level with that title
-window_id() {
-    xwininfo -root -children 2>/dev/null | grep -F "\"$1\": (\"kinemo\"" | head -1 | awk '{print $1}'
+    [ "$(toplevel_geometry "$1")" = "$2" ]
 }
 
 # shown TITLE: whether a window with that title is mapped
 shown() {
     local id
-    id=$(window_id "$1")
-    [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"
+    id=$(toplevel_window "$1")
+    [ -n "$id" ] && viewable "$id"
 }
 
 # wait_for SECONDS COMMAND...: until the command succeeds, or fails the test (SECONDS as
@@ -68,7 +52,7 @@ wait_for() {
 # point_in TITLE DX DY: screen coordinates "X Y" of a point of that window
 point_in() {
     local g
-    g=$(geometry "$1")
+    g=$(toplevel_geometry "$1")
     local x=${g#*+}
     local y=${x#*+}
     x=${x%%+*}
@@ -77,7 +61,7 @@ point_in() {
 
 # focus TITLE: gives that window the keyboard
 focus() {
-    xdotool windowfocus --sync "$(window_id "$1")"
+    xdotool windowfocus --sync "$(toplevel_window "$1")"
 }
 
 # drop TITLE DX DY PATH...: drops the paths at that point of the window through XDND

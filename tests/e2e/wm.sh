@@ -3,7 +3,8 @@
 # where it has one (fluxbox, icewm), so the full-size video window is as large as the work area
 # and lies under the control panel: the control panel stays visible and usable
 # above it, the panel, the setup dialog, the playlist editor and the folder picker offer no
-# minimise (or come back from it), message boxes stand above the window they come from, the
+# minimise (or come back from it), the panel a close box that ends the program, the dialogs none
+# (or refuse a close), message boxes stand above the window they come from, the
 # setup dialog maps every time, hints show on hover, and moves by the window manager or by
 # the mouse end where they should.
 # usage: wm.sh openbox|xfwm4|fluxbox|icewm|i3 KINEMO MEDIA_FOLDER
@@ -74,6 +75,35 @@ no_minimise_left() {
     fi
 }
 
+# openbox and xfwm4 keep a close box in every frame whatever they are told; the others leave it
+# out of a dialog's. i3 lists no actions.
+dialog_keeps_close=no
+case $wm in openbox | xfwm4) dialog_keeps_close=yes ;; esac
+
+# frame_buttons ID WHAT panel|dialog: the window manager offers neither minimise nor maximise,
+# the panel its close box, a dialog none where it can be told; a close from the window manager
+# (its close box, a task bar) leaves a dialog up.
+frame_buttons() {
+    local offered
+    offered=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed -n 's/.*= //p' | sed 's/_NET_WM_ACTION_//g')
+    echo "  $wm offers for $2: ${offered:-nothing}"
+    if [ "$wm" != i3 ]; then
+        for unwanted in MINIMIZE MAXIMIZE_VERT MAXIMIZE_HORZ; do
+            ! allows "$1" $unwanted || fail "$2: $wm offers $unwanted"
+        done
+        if [ "$3" = panel ]; then
+            allows "$1" CLOSE || fail "$2: $wm offers no close box"
+        elif [ "$dialog_keeps_close" = no ]; then
+            ! allows "$1" CLOSE || fail "$2: $wm offers a close box"
+        fi
+    fi
+    [ "$3" = dialog ] || return 0
+    /usr/bin/python3 "$(dirname "$0")/close-window.py" "$1"
+    # Nothing is to happen: the time a close would take to show.
+    sleep 0.5
+    viewable "$1" && normal_state "$1" || fail "$2: a close from $wm took it away"
+}
+
 # no_shade_left ID WHAT: shading (rolling up) and maximising the window, where offered, are
 # taken back, and the window keeps its size
 no_shade_left() {
@@ -114,11 +144,11 @@ panel_seen() {
 }
 
 title_bar() {
-    local l r t b w h x y
-    read -r l r t b <<<"$(extents "$1")"
-    IFS='x+' read -r w h x y <<<"$(geometry "$1")"
+    local top w h x y
+    read -r _ _ top _ <<<"$(extents "$1")"
+    IFS='x+' read -r w h x y <<<"$(frame "$1")"
     screenshot "$2-screen"
-    crop "$2-screen" "$((w + l + r))x${t}+$((x - l))+$((y - t))" "$2"
+    crop "$2-screen" "${w}x${top}+$x+$y" "$2"
 }
 
 # title_painted ID: the title display shows its picture (dark blue with white letters), not
@@ -211,6 +241,7 @@ xdotool mousemove 600 100
 settle
 title_bar "$panel" clip-title
 [ "$(differing idle-title clip-title)" -gt 30 ] || fail "the panel's caption does not show in its title bar"
+frame_buttons "$panel" "the control panel" panel
 no_minimise_left "$panel" "the control panel"
 no_shade_left "$panel" "the control panel"
 above "$panel" "$video" || fail "panel below the video window after minimise"
@@ -224,6 +255,7 @@ for round in $(seq 8); do
     wait_until 10 normal_state "$setup" || fail "round $round: setup dialog not in normal state"
     above "$setup" "$panel" && above "$setup" "$video" || fail "round $round: setup dialog below: $(stacking | tr '\n' ' ')"
     if [ "$round" -eq 1 ]; then
+        frame_buttons "$setup" "the setup dialog" dialog
         no_minimise_left "$setup" "the setup dialog"
         no_shade_left "$setup" "the setup dialog"
     fi
@@ -274,7 +306,7 @@ click_at "$setup" 32 96
 click_at "$setup" 236 124
 wait_until 30 unmapped "$setup" || fail "OK left the setup dialog up"
 click_at "$panel" 11 8
-sleep 0.3
+wait_until 30 unmapped "$video" || fail "Stop left the video window up"
 click_at "$panel" 44 8
 original() { geometry "$video" | grep -q '^320x240+'; }
 wait_until 50 original || fail "no window of the picture's own size after Play: $(geometry "$video")"
@@ -321,6 +353,7 @@ known=" $(stacking | tr '\n' ' ') "
 click_at "$editor" 132 263
 choose_file "$e2e_work/missing.vfl"
 message_above "$editor" editor
+frame_buttons "$editor" "the playlist editor" dialog
 no_minimise_left "$editor" "the playlist editor"
 no_shade_left "$editor" "the playlist editor"
 
@@ -341,6 +374,7 @@ picker=$(client 読込むフォルダを選択してください)
 wait_until 20 viewable "$picker" || fail "folder picker not mapped"
 above "$picker" "$editor" || fail "folder picker below the editor"
 message_above "$picker" picker
+frame_buttons "$picker" "the folder picker" dialog
 no_minimise_left "$picker" "the folder picker"
 no_shade_left "$picker" "the folder picker"
 click_at "$picker" 249 217
@@ -349,4 +383,8 @@ click_at "$editor" 180 272
 wait_until 30 unmapped "$editor" || fail "editor OK did not close it"
 
 kill -0 "$kinemo_pid" || fail "the player has ended"
+# The panel's close box is its "X".
+/usr/bin/python3 "$(dirname "$0")/close-window.py" "$panel"
+wait_until 50 ended "$kinemo_pid" || fail "a close of the panel from $wm did not end the program"
+wait "$kinemo_pid" || fail "the program ended with status $?"
 echo "$wm: panel above a screen-sized video, no minimise left, caption shown, hints on hover, Set maps every time, message boxes above their owners, moves by the window manager and right-button drags"

@@ -2,6 +2,7 @@
 
 #include "platform/system/Error.h"
 #include "PumpingWait.h"
+#include "WindowsDeviceTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,28 +20,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string media(const std::string& name)
-{
-    const char* folder = std::getenv("KINEMO_MCI_MEDIA");
-    return std::string(folder ? folder : ".") + "\\" + name;
-}
-
+using testing_support::media;
 using testing_support::waitFor;
 
-class PictureDevice : public ::testing::TestWithParam<const char*> {
-protected:
-    std::unique_ptr<platform::MediaDevice> device = platform::mci::openMedia(media(GetParam()), std::nullopt);
-};
+using PictureDevice = testing_support::DeviceOnMedium<platform::mci::openMedia>;
 
 TEST_P(PictureDevice, CountsFramesAndHasTheMediumsSize)
 {
-    EXPECT_EQ(device->length(), 50);
-    EXPECT_EQ(device->position(), 0);
-    EXPECT_DOUBLE_EQ(device->unitsPerSecond(), 25.0);
-    EXPECT_FALSE(device->playing());
-    ASSERT_TRUE(device->naturalSize());
-    EXPECT_EQ(device->naturalSize()->width, 160);
-    EXPECT_EQ(device->naturalSize()->height, 120);
+    testing_support::expectTheTwoSecondClip(*device);
 }
 
 TEST_P(PictureDevice, SeeksLandOnTheFrameAskedForUpToTheEnd)

@@ -2,41 +2,27 @@
 
 #include "platform/system/Error.h"
 #include "PumpingWait.h"
+#include "WindowsDeviceTest.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::media;
 using testing_support::waitFor;
 
-std::string media(const std::string& name)
-{
-    const char* folder = std::getenv("KINEMO_MF_MEDIA");
-    return std::string(folder ? folder : ".") + "\\" + name;
-}
-
-class MovieDevice : public ::testing::TestWithParam<const char*> {
-protected:
-    std::unique_ptr<platform::MediaDevice> device = platform::mf::openMedia(media(GetParam()), std::nullopt);
-};
+using MovieDevice = testing_support::DeviceOnMedium<platform::mf::openMedia>;
 
 TEST_P(MovieDevice, CountsFramesAndHasTheMediumsSize)
 {
-    EXPECT_EQ(device->length(), 50);
-    EXPECT_EQ(device->position(), 0);
-    EXPECT_DOUBLE_EQ(device->unitsPerSecond(), 25.0);
-    EXPECT_FALSE(device->playing());
-    ASSERT_TRUE(device->naturalSize());
-    EXPECT_EQ(device->naturalSize()->width, 160);
-    EXPECT_EQ(device->naturalSize()->height, 120);
+    testing_support::expectTheTwoSecondClip(*device);
 }
 
 TEST_P(MovieDevice, PlaysFromWhereItIsToTheEndAndStaysThere)
@@ -240,9 +226,8 @@ TEST(SoundOnly, CountsMillisecondsPlaysAndEnds)
 // Nothing but a file on a disk opens: not a name that reads as an address either.
 TEST(BadMedia, IsRefusedWithATextForTheUser)
 {
-    const char* folder = std::getenv("KINEMO_MF_MEDIA");
     for (const std::string& path : {media("text.mov"), media("short.mp4"), media("missing.mp4"), std::string(),
-                                    std::string(folder ? folder : "."), std::string("http://127.0.0.1:9/clip.mp4")}) {
+                                    testing_support::mediaFolder(), std::string("http://127.0.0.1:9/clip.mp4")}) {
         try {
             platform::mf::openMedia(path, std::nullopt);
             ADD_FAILURE() << path;

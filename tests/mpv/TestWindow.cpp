@@ -73,6 +73,18 @@ double TestWindow::colouredShare(double y, double left, double right)
     return samples ? static_cast<double>(coloured) / samples : 0;
 }
 
+bool TestWindow::usedByOthers()
+{
+    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window_), nullptr), &free);
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr),
+        &free);
+    if (!tree || !attributes)
+        throw std::runtime_error("the test window has gone");
+    return tree->children_len > 0 || (attributes->all_event_masks & ~attributes->your_event_mask) != 0;
+}
+
 std::optional<uintptr_t> testWindowIfOnDisplay()
 {
     if (!std::getenv("KINEMO_DEVICE_VO"))

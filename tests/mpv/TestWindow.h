@@ -22,6 +22,10 @@ public:
     // and right, that show a strongly coloured picture (no black, white or grey).
     double colouredShare(double y, double left, double right);
 
+    // Whether anyone but the test has to do with the window: a window inside it, or another
+    // client listening to its events (as whatever puts pictures in it does).
+    bool usedByOthers();
+
 private:
     xcb_connection_t* connection_;
     uint32_t window_;

@@ -7,6 +7,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Lists.h"
 #include "platform/ui/Panel.h"
@@ -97,6 +98,24 @@ TEST_F(LayerTest, EscapingErrorsBecomeTheErrorReport)
     EXPECT_EQ(sim.messages()[1].text, "from a timer");
     EXPECT_EQ(sim.messages()[1].kind, platform::MessageKind::ErrorReport);
     EXPECT_EQ(after, 0);
+}
+
+// Whatever the backend: once the run has ended, nothing modal starts.
+TEST_F(LayerTest, AfterTheRunEndsNoModalFormMessageBoxOrFileDialogShows)
+{
+    platform::Form setup(platform::BorderStyle::Dialog, 283, 141, "setup");
+    platform::Button button(&setup, 0, 0, 10, 10, "b");
+    button.onClick = [] { throw platform::Error("broken"); };
+    platform::FileDialog dialog(platform::FileDialogKind::Open);
+    app.terminate();
+    setup.showModal();
+    platform::showMessage("数値を入力してください");
+    button.userClick();
+    EXPECT_FALSE(dialog.execute());
+    EXPECT_FALSE(setup.visible());
+    EXPECT_TRUE(sim.messages().empty());
+    EXPECT_TRUE(sim.fileDialogs().empty());
+    app.run();
 }
 
 TEST_F(LayerTest, ScrollBarClampsAndRunsItsChangeHandlerOnlyOnChange)

@@ -10,10 +10,7 @@ work=$(mktemp -d)
 trap 'kill -9 "${pid:-}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 list=$work/list.VFL
 target=$(winepath -w "$list")
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../support/helpers.sh"
 
 # save TAG ENTRIES: a save in the background, its pid in $pid, once it has started saving
 save() {
@@ -24,15 +21,14 @@ save() {
     for _ in $(seq 600); do [ -s "$work/started" ] || ! kill -0 "$pid" 2>/dev/null && break; sleep 0.1; done
     [ -s "$work/started" ] || fail "playlist_saver did not start saving"
 }
-milliseconds() { echo $(($(date +%s%N) / 1000000)); }
 
 save old 100000
 wait "$pid" || fail "the old list was not saved"
 cp "$list" "$work/old"
 save new 114285
-begun=$(milliseconds)
+begun=$(milliseconds_now)
 wait "$pid" || fail "the new list was not saved"
-span=$(($(milliseconds) - begun))
+span=$(($(milliseconds_now) - begun))
 cp "$list" "$work/new"
 cmp -s "$work/old" "$work/new" && fail "the two lists are the same"
 

@@ -93,6 +93,34 @@ TEST_F(ProgramTest, UnplayableCommandLineFileIsReportedAndTheProgramStaysUsable)
     EXPECT_TRUE(device()->playing());
 }
 
+// The panel's close box is "X"; the dialogs have none, and a close from the window manager
+// leaves them up, as it leaves the video window to "X".
+TEST_F(ProgramTest, ThePanelsCloseBoxIsExitAndTheOtherFramesRefuseAClose)
+{
+    sim.addMedium("/media/clip.avi", {});
+    launch({"/media/clip.avi"});
+    sim.advance(2000);
+    bool setupStayed = false;
+    sim.script({[&] {
+                    Form3->userClose();
+                    setupStayed = Form3->visible() && Form3->isModal();
+                },
+                [] { Form3->Button1.userClick(); }});
+    Form2->Button9.userClick();
+    EXPECT_TRUE(setupStayed);
+    for (platform::Form* form : {static_cast<platform::Form*>(Form4), static_cast<platform::Form*>(Form5)}) {
+        form->show();
+        form->userClose();
+        EXPECT_TRUE(form->visible());
+        form->hide();
+    }
+    EXPECT_FALSE(app->terminated());
+    Form2->userClose();
+    EXPECT_TRUE(app->terminated());
+    EXPECT_FALSE(Form1->visible());
+    EXPECT_FALSE(Form2->visible());
+}
+
 TEST_F(ProgramTest, ExitClosesTheMainWindowAndEndsTheProgram)
 {
     sim.addMedium("/media/clip.avi", {});

@@ -1,5 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
@@ -38,6 +40,42 @@ TEST_F(ControlsTest, TypingReachesTheEditButProgramTextIsNotFedBack)
     edit.setText("100");
     EXPECT_EQ(line->text(), QStringLiteral("100"));
     EXPECT_EQ(seen, (std::vector<std::string>{"1", "12", "100"}));
+}
+
+// A group's caption is drawn on its frame's top line, the line broken behind it, as a dialog
+// shows it; not above the frame, against the window's edge.
+TEST_F(ControlsTest, AGroupsCaptionSitsOnItsFramesTopLine)
+{
+    ShownForm form;
+    platform::GroupBox group(&form, 0, 32, 129, 81, "再生サイズ");
+    const QImage shot = qt<QGroupBox>(group)->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QRgb background = shot.pixel(shot.width() / 2, shot.height() - 10);
+    const auto differs = [&](int x, int y) { return shot.pixel(x, y) != background; };
+    // The top line: the first row that differs from the background all across the right
+    // quarter, where the caption does not reach.
+    int line = -1;
+    for (int y = 0; y < shot.height() && line < 0; ++y) {
+        bool across = true;
+        for (int x = shot.width() * 3 / 4; x < shot.width() - 2 && across; ++x)
+            across = differs(x, y);
+        if (across)
+            line = y;
+    }
+    ASSERT_GE(line, 0) << "no top line";
+    // The caption's ink: rows that differ from the background in the left third, off the line.
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < shot.height() / 2; ++y)
+        for (int x = 4; x < shot.width() / 3; ++x)
+            if (y != line && differs(x, y)) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+    ASSERT_GE(top, 0) << "no caption";
+    EXPECT_LT(top, line) << "the caption starts below the line";
+    EXPECT_GT(bottom, line) << "the caption stands above the frame";
 }
 
 TEST_F(ControlsTest, CheckBoxShowsWhatTheLayerDecides)

@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QComboBox>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +104,52 @@ TEST_F(FileDialogTest, OpenListsTheKindsInEitherCaseAndStartsAtTheLastFile)
     EXPECT_EQ(selected, QStringList{QString::fromStdString(path("B.AVI"))});
     EXPECT_FALSE(chosen);
     EXPECT_EQ(dialog.fileName(), path("B.AVI")) << "cancelled: the name stays";
+}
+
+// What the user reads in the dialog: each kind's patterns once, a folder's type in Japanese
+// beside the Japanese file types, and the detail view's dates whole.
+TEST_F(FileDialogTest, ShowsThePatternsOnceAFoldersTypeInJapaneseAndWholeDates)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    platform::FileDialog dialog(platform::FileDialogKind::Open);
+    dialog.setFilter("Movie files(*.AVI *.MPG *.MPEG *.DAT *.MOV *.MP3)|*.AVI;*.MPG;*.MPEG;*.DAT;*.MOV;*.MP3;");
+    dialog.setFileName(path("B.AVI"));
+    QStringList kinds;
+    QString folderType;
+    int dateWidth = 0;
+    int datesNeed = 0;
+    run(dialog, [&](QFileDialog& shown) {
+        auto* types = shown.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        for (int i = 0; i < types->count(); ++i)
+            kinds << types->itemText(i);
+        listed(shown, 4);
+        auto* model = shown.findChild<QFileSystemModel*>();
+        const QModelIndex subFolder = model->index(folder.filePath(QStringLiteral("sub")));
+        folderType = model->index(subFolder.row(), 2, subFolder.parent()).data().toString();
+        shown.setViewMode(QFileDialog::Detail);
+        auto* view = shown.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        // As wide as the delegate draws the longest date, or the column's title.
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.font = view->font();
+        option.fontMetrics = view->fontMetrics();
+        datesNeed = view->header()->sectionSizeHint(3);
+        for (int row = 0; row < model->rowCount(subFolder.parent()); ++row) {
+            const QModelIndex date = model->index(row, 3, subFolder.parent());
+            datesNeed = std::max(datesNeed, view->itemDelegateForIndex(date)->sizeHint(option, date).width());
+        }
+        const bool fitted = QTest::qWaitFor([&] { return view->isVisible() && view->header()->sectionSize(3) >= datesNeed; },
+                                            waitBound(std::chrono::milliseconds(5000)).count());
+        EXPECT_TRUE(fitted);
+        dateWidth = view->header()->sectionSize(3);
+        shown.reject();
+    });
+    EXPECT_EQ(kinds, QStringList{QStringLiteral("Movie files(*.AVI *.MPG *.MPEG *.DAT *.MOV *.MP3)")});
+    EXPECT_EQ(folderType, QStringLiteral("フォルダー"));
+    EXPECT_GT(datesNeed, 0);
+    EXPECT_GE(dateWidth, datesNeed) << "the dates are cut";
 }
 
 TEST_F(FileDialogTest, SaveTakesANewNameWithoutAskingAndCancelKeepsTheName)

@@ -32,8 +32,8 @@ TEST_F(FormsTest, BorderStylesBecomeWindowFlags)
         {BorderStyle::None, false, Qt::Window, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint},
         {BorderStyle::None, true, Qt::Window, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, {}},
         {BorderStyle::ToolWindow, true, Qt::Tool,
-         Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint,
-         Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::FramelessWindowHint},
+         Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint,
+         Qt::WindowMinMaxButtonsHint | Qt::FramelessWindowHint},
         {BorderStyle::Dialog, false, Qt::Dialog, Qt::CustomizeWindowHint | Qt::WindowTitleHint,
          Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowStaysOnTopHint},
     };
@@ -101,6 +101,27 @@ TEST_F(FormsTest, FormsOtherThanTheMainOneBelongToIt)
     EXPECT_EQ(qt(video)->windowHandle()->transientParent(), nullptr);
     EXPECT_EQ(qt(panel)->windowHandle()->transientParent(), qt(video)->windowHandle())
         << "window managers keep an owned window above its owner, also a screen-sized one";
+}
+
+// The frames have no close buttons, but a window manager may still ask a window to close.
+TEST_F(FormsTest, AWindowManagersCloseEndsTheRunFromTheMainFormAndIsRefusedByTheOthers)
+{
+    struct Video : Form {
+        Video() : Form(BorderStyle::None, 121, 60, "Kinemo") {}
+    };
+    Video* video = nullptr;
+    app().createForm(video);
+    Form panel(BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20");
+    video->show();
+    panel.show();
+    EXPECT_FALSE(qt(panel)->close());
+    EXPECT_TRUE(panel.visible());
+    EXPECT_TRUE(qt(panel)->isVisible());
+    EXPECT_FALSE(app().terminated());
+    qt(*video)->close();
+    EXPECT_TRUE(app().terminated());
+    EXPECT_FALSE(video->visible());
+    EXPECT_FALSE(qt(*video)->isVisible());
 }
 
 TEST_F(FormsTest, HintsShowAlsoWhileAnotherWindowIsActive)

@@ -237,7 +237,7 @@ TEST_F(LoopsTest, QuitEndsEveryLoopAndNoneStartsAfterwards)
     app().run();
     EXPECT_TRUE(returned);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    backend().runMainLoop();
+    app().run();
 }
 
 TEST_F(LoopsTest, TimerFollowsTheLayersArming)

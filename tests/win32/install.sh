@@ -9,14 +9,10 @@ setup=$1
 zip=$2
 folder=$3
 bits=$4
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 unix() { winepath -u "$1" 2>/dev/null; }
 # In the registry view of the installer's processor.
 registry() { wine reg query "$@" "/reg:$bits" 2>/dev/null | tr -d '\r'; }
-source "$(dirname "$0")/../e2e/wait.sh"
+source "$(dirname "$0")/../support/helpers.sh"
 
 shortcut='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Kinemo.lnk'
 kinds=(.avi .mpg .mpeg .dat .mov .mp3)

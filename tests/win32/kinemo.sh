@@ -14,7 +14,7 @@
 #   nothing there;
 # - a playlist of an MPG and an MP3 advances from each entry to the next and round again, and the
 #   program keeps answering.
-# Every wait ends on what it waits for, within a bound a busy machine meets (tests/e2e/wait.sh).
+# Every wait ends on what it waits for, within a bound a busy machine meets (tests/support/helpers.sh).
 # With "openbox", the same walk on an X server of its own under openbox, which Wine leaves the
 # program's windows to.
 # usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER TOP-WINDOWS.EXE [openbox]
@@ -39,12 +39,8 @@ cleanup() {
 trap cleanup EXIT
 source "$(dirname "$0")/lib.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    listed | grep -vE 'WineDde|Shell_Tray| IME ' >&2 || true
-    cat "$work/log" >&2 2>/dev/null || true
-    exit 1
-}
+# On failure, the windows as Windows lists them, before the program's output.
+fail_details() { listed | grep -vE 'WineDde|Shell_Tray| IME '; }
 # What Windows says of the program's windows, topmost first (top_windows.exe), and the line of
 # the visible window titled NAME; its flags are v(isible) e(nabled) t(opmost) a(ctive) f(ocus).
 listed() { wine "$lister" 2>/dev/null | tr -d '\r'; }
@@ -63,13 +59,12 @@ pickerClick() { clientClick 読込むフォルダを選択してください "$1
 mean() { convert "$work/$1.png" -crop "$2" -format '%[fx:mean]' info:; }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 # The picture plays: a shot differs from the one before, and is no black screen.
-rootShot() { import -window root "$1"; }
 pictureMoves() {
     shot before
     waitFor 30 movingPicture
 }
 movingPicture() {
-    picture_differs rootShot "$work/before.png" "$work/after.png" && above "$(mean after 900x600+100+0)" 0.2
+    picture_differs screen_shot "$work/before.png" "$work/after.png" && above "$(mean after 900x600+100+0)" 0.2
 }
 # The position bar (3,32 of the panel, 94x15): a shot of it, and its thumb moved since the shot "bar".
 barShot() {

@@ -1,5 +1,8 @@
 # Sourced by the end-to-end tests of kinemo.exe under Wine: finding the program's windows on
-# the X server and acting on them. The caller sets work (a folder of its own).
+# the X server and acting on them. The caller sets work (a folder of its own); the program's
+# output in $work/log is shown when the test fails.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/helpers.sh"
+fail_log=$work/log
 windows() { winepath -w "$1"; }
 # window NAME: the X window showing the program's window titled NAME, if it is on the screen
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
@@ -8,11 +11,9 @@ geometry() {
     local id
     id=$(window "$1")
     [ -n "$id" ] || return 0
-    xwininfo -id "$id" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {if (w) printf "%sx%s+%s+%s\n", w, h, x, y}'
+    window_geometry "$id"
 }
 # waitFor TENTHS COMMAND...: until COMMAND succeeds, within a bound scaled for a loaded machine
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/wait.sh"
 waitFor() { wait_until "$@"; }
 isGeometry() { [ "$(geometry "$1")" = "$2" ]; }
 isShown() { [ -n "$(window "$1")" ]; }
@@ -36,4 +37,4 @@ clientClick() {
 # The control panel, titled $panel, and the setup dialog.
 panelClick() { clientClick "$panel" "$1" "$2" 104 50; }
 setupClick() { clientClick KinemoSetup "$1" "$2" 283 141; }
-shot() { import -window root "$work/$1.png"; }
+shot() { screen_shot "$work/$1.png"; }

@@ -17,12 +17,6 @@ player=
 trap 'kill "$player" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 source "$(dirname "$0")/lib.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    cat "$work/log" >&2
-    exit 1
-}
-
 # number GEOMETRY: the frame number the window at GEOMETRY shows across its middle row; -1
 # where a stripe is neither light nor dark.
 number() {

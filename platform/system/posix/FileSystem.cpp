@@ -1,7 +1,6 @@
 #include "platform/system/FileSystem.h"
 
-#include "platform/system/Error.h"
-#include "platform/system/LocaleOrder.h"
+#include "platform/system/FolderListing.h"
 #include "platform/system/Wildcard.h"
 
 #include <algorithm>
@@ -14,7 +13,6 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace platform {
@@ -164,12 +162,11 @@ std::string driveOf(const std::string& path)
     return best;
 }
 
-std::vector<std::string> subFolders(const std::string& folder)
+unsigned long listSubFolders(const std::string& folder, std::vector<std::string>& names)
 {
     DirectoryHandle dir(::opendir(folder.c_str()));
     if (!dir)
-        throw Error("I/O エラー (" + std::to_string(errno) + ")");
-    std::vector<std::pair<std::string, std::string>> keyed;
+        return static_cast<unsigned long>(errno);
     while (const dirent* entry = ::readdir(dir.get())) {
         if (isDotOrDotDot(entry->d_name))
             continue;
@@ -179,14 +176,9 @@ std::vector<std::string> subFolders(const std::string& folder)
             isFolder = ::stat(joined(folder, entry->d_name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
         }
         if (isFolder)
-            keyed.emplace_back(sortKeyIgnoringCase(entry->d_name), entry->d_name);
+            names.emplace_back(entry->d_name);
     }
-    std::ranges::sort(keyed);
-    std::vector<std::string> names;
-    names.reserve(keyed.size());
-    for (auto& [key, name] : keyed)
-        names.push_back(std::move(name));
-    return names;
+    return 0;
 }
 
 bool pathExists(const std::string& path)

@@ -1,15 +1,12 @@
 #include "platform/system/FileSystem.h"
 
-#include "platform/system/Error.h"
-#include "platform/system/LocaleOrder.h"
+#include "platform/system/FolderListing.h"
 #include "platform/system/Wildcard.h"
 #include "platform/system/windows/Encoding.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace platform {
@@ -107,23 +104,12 @@ std::string driveOf(const std::string& path)
     return narrowed(full.substr(0, end == std::wstring::npos ? full.size() : end)) + "\\";
 }
 
-std::vector<std::string> subFolders(const std::string& folder)
+unsigned long listSubFolders(const std::string& folder, std::vector<std::string>& names)
 {
-    std::vector<std::pair<std::string, std::string>> keyed;
-    const DWORD error = forEachEntry(folder, [&](const WIN32_FIND_DATAW& entry) {
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !isDotOrDotDot(entry.cFileName)) {
-            std::string name = narrowed(entry.cFileName);
-            keyed.emplace_back(sortKeyIgnoringCase(name), std::move(name));
-        }
+    return forEachEntry(folder, [&](const WIN32_FIND_DATAW& entry) {
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !isDotOrDotDot(entry.cFileName))
+            names.push_back(narrowed(entry.cFileName));
     });
-    if (error != 0)
-        throw Error("I/O エラー (" + std::to_string(error) + ")");
-    std::ranges::sort(keyed);
-    std::vector<std::string> names;
-    names.reserve(keyed.size());
-    for (auto& [key, name] : keyed)
-        names.push_back(std::move(name));
-    return names;
 }
 
 // By the name's UTF-16 form, as every other file call here. A link counts when its target opens.

@@ -1,0 +1,161 @@
+#include "Win32Fixture.h"
+
+using namespace win32test;
+
+namespace {
+
+TEST_F(Win32Test, FormsHaveTheStylesOfTheirBorderAndTheirExactGeometry)
+{
+    platform::Form video(BorderStyle::None, 320, 240, "Kinemo");
+    platform::Form panel(BorderStyle::ToolWindow, 101, 31, "コントロール");
+    panel.setAlwaysOnTop(true);
+    platform::Form dialog(BorderStyle::Dialog, 210, 310, "再生リスト作成");
+    for (platform::Form* form : {&video, &panel, &dialog}) {
+        form->setLeft(40);
+        form->setTop(30);
+        form->show();
+    }
+
+    const auto style = [](const platform::Form& f) { return ::GetWindowLongW(windowOf(f), GWL_STYLE); };
+    const auto exStyle = [](const platform::Form& f) { return ::GetWindowLongW(windowOf(f), GWL_EXSTYLE); };
+    EXPECT_FALSE(style(video) & WS_CAPTION) << "borderless popup";
+    EXPECT_TRUE(style(video) & WS_POPUP);
+    EXPECT_TRUE(style(panel) & WS_CAPTION);
+    EXPECT_TRUE(exStyle(panel) & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(exStyle(panel) & WS_EX_TOPMOST);
+    EXPECT_FALSE(exStyle(video) & WS_EX_TOPMOST);
+    EXPECT_TRUE(exStyle(dialog) & WS_EX_DLGMODALFRAME);
+    EXPECT_TRUE(style(panel) & WS_SYSMENU) << "the tool window's close box";
+    EXPECT_FALSE(style(video) & WS_SYSMENU);
+    EXPECT_FALSE(style(dialog) & WS_SYSMENU) << "no close box";
+    for (platform::Form* form : {&video, &panel, &dialog}) {
+        EXPECT_FALSE(style(*form) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) << form->caption();
+        EXPECT_EQ(windowText(windowOf(*form)), form->caption());
+        const RECT outer = windowRect(windowOf(*form));
+        EXPECT_EQ(outer.left, form->left());
+        EXPECT_EQ(outer.top, form->top());
+        EXPECT_EQ(outer.right - outer.left, form->width()) << form->caption();
+        EXPECT_EQ(outer.bottom - outer.top, form->height()) << form->caption();
+        RECT client{};
+        ::GetClientRect(windowOf(*form), &client);
+        EXPECT_EQ(client.right, form->clientWidth()) << form->caption();
+        EXPECT_EQ(client.bottom, form->clientHeight()) << form->caption();
+    }
+}
+
+TEST_F(Win32Test, AMoveByTheUserReachesTheForm)
+{
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    panel.setLeft(14);
+    panel.setTop(380);
+    panel.show();
+    // As a drag by the caption ends: the window is moved, not the layer.
+    ::SetWindowPos(windowOf(panel), nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(panel.left(), 200);
+    EXPECT_EQ(panel.top(), 150);
+    EXPECT_EQ(panel.clientWidth(), 104) << "the size stays";
+    panel.setLeft(30);
+    EXPECT_EQ(windowRect(windowOf(panel)).left, 30) << "and the layer still moves it";
+}
+
+TEST_F(Win32Test, FrameMarginsAreWindowsOwnAndTheWorkAreaLiesOnTheScreen)
+{
+    const platform::Margins none = backend->frameMargins(BorderStyle::None);
+    EXPECT_EQ(none.left + none.top + none.right + none.bottom, 0);
+    const platform::Margins tool = backend->frameMargins(BorderStyle::ToolWindow);
+    EXPECT_EQ(tool.top - tool.bottom, ::GetSystemMetrics(SM_CYSMCAPTION)) << "a thin caption";
+    const platform::Margins dialog = backend->frameMargins(BorderStyle::Dialog);
+    EXPECT_EQ(dialog.top - dialog.bottom, ::GetSystemMetrics(SM_CYCAPTION));
+    const platform::Rect screen = backend->screen();
+    const platform::Rect work = backend->workArea();
+    EXPECT_EQ(screen.right, ::GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_GE(work.left, screen.left);
+    EXPECT_LE(work.bottom, screen.bottom);
+    EXPECT_GT(work.bottom - work.top, 0);
+}
+
+// WM_CLOSE, from the close box or Alt+F4, is the form's to answer: the panel's handler runs, a
+// dialog without one stays.
+TEST_F(Win32Test, ACloseFromTheFrameRunsTheFormsCloseBoxHandler)
+{
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    platform::Form dialog(BorderStyle::Dialog, 210, 310, "dialog");
+    int closes = 0;
+    panel.onCloseBox = [&] { ++closes; };
+    panel.show();
+    dialog.show();
+    ::PostMessageW(windowOf(panel), WM_CLOSE, 0, 0);
+    ::PostMessageW(windowOf(dialog), WM_CLOSE, 0, 0);
+    runFor(*backend, 200);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(dialog.visible());
+    EXPECT_TRUE(::IsWindowVisible(windowOf(dialog)));
+}
+
+TEST_F(Win32Test, DroppedFilesReachTheFormsDropHandler)
+{
+    platform::Form form(BorderStyle::ToolWindow, 104, 50, "panel");
+    std::vector<std::string> dropped;
+    form.setDropHandler([&](const std::vector<std::string>& paths) { dropped = paths; });
+    form.show();
+    EXPECT_TRUE(::GetWindowLongW(windowOf(form), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    ::PostMessageW(windowOf(form), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles({L"C:\\動画\\a.avi", L"C:\\b.mpg"})), 0);
+    runFor(*backend, 300);
+    EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\動画\\a.avi", "C:\\b.mpg"}));
+}
+
+// Under a window manager, Wine hands a window the focus the manager offers it only if the window
+// takes it as it would a click on its menu. The frameless video window takes clicks in it, and
+// the manager's offers only while no other window of the program is active.
+TEST_F(Win32Test, AFramelessFormTakesClicksButNotAWindowManagersOfferWhileAnotherFormIsActive)
+{
+    platform::Form video(BorderStyle::None, 320, 240, "Kinemo");
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    video.show();
+    panel.show();
+    struct Case {
+        const platform::Form* offered;
+        const platform::Form* active;
+        WORD hit;
+        bool refused;
+        const char* what;
+    } cases[] = {
+        {&video, &panel, HTCLIENT, false, "a click in the video window"},
+        {&video, &panel, HTMENU, true, "the manager's offer of the video window while the panel is active"},
+        {&video, &video, HTMENU, false, "the manager's offer of the video window while it is active"},
+        {&panel, &video, HTMENU, false, "the manager's offer of the panel, which has a frame"},
+    };
+    for (const Case& c : cases) {
+        ::SetActiveWindow(windowOf(*c.active));
+        ASSERT_EQ(::GetActiveWindow(), windowOf(*c.active)) << c.what;
+        HWND offered = windowOf(*c.offered);
+        const LRESULT answer = ::SendMessageW(offered, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(offered),
+                                              MAKELPARAM(c.hit, WM_LBUTTONDOWN));
+        EXPECT_EQ(answer == MA_NOACTIVATE, c.refused) << c.what;
+    }
+}
+
+// The frames have no close buttons, but Windows (or a window manager under Wine) may still ask.
+TEST_F(Win32Test, ASystemCloseEndsTheRunFromTheMainFormAndIsRefusedByTheOthers)
+{
+    struct Video : platform::Form {
+        Video() : Form(BorderStyle::None, 121, 60, "Kinemo") {}
+    };
+    Video* video = nullptr;
+    app.createForm(video);
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20");
+    video->show();
+    panel.show();
+    ::PostMessageW(windowOf(panel), WM_CLOSE, 0, 0);
+    whenUp(100, [&] {
+        EXPECT_TRUE(::IsWindowVisible(windowOf(panel)));
+        EXPECT_FALSE(app.terminated());
+        ::PostMessageW(windowOf(*video), WM_CLOSE, 0, 0);
+    });
+    runUntil(*backend, [&] { return app.terminated(); });
+    EXPECT_TRUE(app.terminated());
+    EXPECT_TRUE(panel.visible());
+    EXPECT_FALSE(::IsWindowVisible(windowOf(*video)));
+}
+
+}  // namespace
