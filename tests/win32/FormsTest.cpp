@@ -146,13 +146,11 @@ TEST_F(Win32Test, ASystemCloseEndsTheRunFromTheMainFormAndIsRefusedByTheOthers)
     platform::Form panel(BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20");
     video->show();
     panel.show();
-    ::PostMessageW(windowOf(panel), WM_CLOSE, 0, 0);
-    whenUp(100, [&] {
-        EXPECT_TRUE(::IsWindowVisible(windowOf(panel)));
-        EXPECT_FALSE(app.terminated());
-        ::PostMessageW(windowOf(*video), WM_CLOSE, 0, 0);
-    });
-    runUntil(*backend, [&] { return app.terminated(); });
+    // Sent, not posted: the end of the run leaves no step of a loop behind for the next test.
+    ::SendMessageW(windowOf(panel), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(::IsWindowVisible(windowOf(panel)));
+    EXPECT_FALSE(app.terminated());
+    ::SendMessageW(windowOf(*video), WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.terminated());
     EXPECT_TRUE(panel.visible());
     EXPECT_FALSE(::IsWindowVisible(windowOf(*video)));
