@@ -23,7 +23,7 @@ isHidden() { [ -z "$(window "$1")" ]; }
 # area: a window manager may still be fitting a window it has just mapped
 frame() {
     local size width height
-    waitFor 30 holdsClientArea "$@" || true
+    waitFor 30 holdsClientArea "$@" || echo "$1 shows $(geometry "$1"), less than its client area $2x$3" >&2
     size=$(geometry "$1" | cut -d+ -f1)
     width=${size%x*}
     height=${size#*x}
