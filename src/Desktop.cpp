@@ -11,6 +11,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit4.h"
+#include "platform/media/MediaSession.h"
 #include "platform/system/Path.h"
 #include "platform/system/Wildcard.h"
 

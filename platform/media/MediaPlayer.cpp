@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "platform/system/Error.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/Toolkit.h"
 
 namespace platform {
 
@@ -42,7 +43,7 @@ void MediaPlayer::setVolume(double volume)
 void MediaPlayer::open()
 {
     close();
-    device_ = Application::instance().backend().openMedia(fileName_, display_);
+    device_ = Toolkit::current().backend().openMedia(fileName_, display_);
     device_->setVolume(volume_);
     tags_ = device_->tags();
     const auto size = device_->naturalSize();

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "platform/system/Path.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Toolkit.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ constexpr int kRequestMs = 1;
 
 Backend& backend()
 {
-    return Application::instance().backend();
+    return Toolkit::current().backend();
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ MediaSessionState MediaSession::read()
         if (length >= 0)
             next.lengthMicroseconds = std::llround(length * 1e6 / player_.unitsPerSecond());
     }
-    next.canControl = !Application::instance().modalShown();
+    next.canControl = !Toolkit::current().modalShown();
     if (next.canControl) {
         next.canPlay = !next.path.empty();
         next.canPause = open;
@@ -103,10 +104,10 @@ int32_t MediaSession::framesOf(int64_t microseconds)
 
 void MediaSession::run(std::function<void()> action)
 {
-    Application& app = Application::instance();
-    if (!action || app.modalShown())
+    Toolkit& toolkit = Toolkit::current();
+    if (!action || toolkit.modalShown())
         return;
-    app.dispatch(action);
+    toolkit.dispatch(action);
 }
 
 void MediaSession::userCommand(MediaCommand command)
@@ -140,7 +141,7 @@ void MediaSession::userSetVolume(double volume)
 
 bool MediaSession::post(MediaRequest request)
 {
-    if (Application::instance().modalShown())
+    if (Toolkit::current().modalShown())
         return true;  // ignored, as the windows ignore input under a modal window
     if (merge(request))
         return true;

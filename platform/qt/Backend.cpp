@@ -33,6 +33,7 @@
 #include "platform/qt/ScreenSaver.h"
 #include "platform/qt/Stacking.h"
 #include "platform/qt/X11.h"
+#include "platform/ui/Dialogs.h"
 
 namespace platform::qt {
 

@@ -54,10 +54,11 @@ bool underMutter()
     return name == "Mutter" || name == "GNOME Shell";
 }
 
-// mutter draws no frame around a tool bar: no caption, nothing to move it by.
+// mutter draws no frame around a tool bar: no caption, nothing to move it by; kwin frames one
+// without a close box.
 bool framesToolBars()
 {
-    return !underMutter();
+    return !underMutter() && x11::windowManagerName() != "KWin";
 }
 
 // mutter and kwin keep a window that covers the whole work area where it is when the program
@@ -65,6 +66,14 @@ bool framesToolBars()
 bool refusesMovesOfScreenSizedWindows()
 {
     return underMutter() || x11::windowManagerName() == "KWin";
+}
+
+// openbox and kwin give a dialog minimise (and openbox maximise) whatever the Motif hints say,
+// and a tool bar neither.
+bool keepsDialogButtons()
+{
+    const std::string name = x11::windowManagerName();
+    return name == "Openbox" || name == "KWin";
 }
 
 // What Qt's flags do not say to an X11 window manager: no frame at all for a borderless window,
@@ -83,7 +92,7 @@ void askForFrame(QWidget* window, BorderStyle style)
         x11::setWindowTypes(id, {"TOOLBAR", "UTILITY"});
     else if (style == BorderStyle::ToolWindow)
         x11::setWindowTypes(id, {"UTILITY"});
-    else if (x11::windowManagerName() == "Openbox")
+    else if (keepsDialogButtons())
         x11::setWindowTypes(id, {"TOOLBAR", "DIALOG"});
     x11::setMotifFrame(id, style == BorderStyle::ToolWindow);
 }

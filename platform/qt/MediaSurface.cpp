@@ -10,6 +10,7 @@
 
 #include "platform/qt/Peers.h"
 #include "platform/system/Error.h"
+#include "platform/ui/Panel.h"
 
 namespace platform::qt {
 

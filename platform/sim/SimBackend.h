@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/MediaPlayer.h"
+#include "platform/media/MediaSession.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Widget.h"
 
 namespace platform::sim {
 

@@ -4,16 +4,21 @@
 #include <optional>
 #include <string>
 
-#include "platform/media/MediaPlayer.h"
-#include "platform/media/MediaSession.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/Form.h"
 #include "platform/ui/Geometry.h"
-#include "platform/ui/Panel.h"
-#include "platform/ui/Timer.h"
-#include "platform/ui/Widget.h"
 
 namespace platform {
+
+class FileDialog;
+class Form;
+class MediaDevice;
+class MediaSession;
+class MediaSessionPeer;
+class Panel;
+class Timer;
+class TimerPeer;
+class Widget;
+class WidgetPeer;
+enum class BorderStyle;
 
 enum class MessageKind { Program, ErrorReport };
 

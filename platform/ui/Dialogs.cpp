@@ -1,15 +1,16 @@
 #include "platform/ui/Dialogs.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Toolkit.h"
 
 namespace platform {
 
 bool FileDialog::execute()
 {
-    if (Application::instance().terminated())
+    if (Toolkit::current().quitting())
         return false;
-    const Application::ModalScope modal;
-    auto chosen = Application::instance().backend().runFileDialog(*this);
+    const Toolkit::ModalScope modal;
+    auto chosen = Toolkit::current().backend().runFileDialog(*this);
     if (!chosen)
         return false;
     fileName_ = *chosen;
@@ -18,10 +19,10 @@ bool FileDialog::execute()
 
 void showMessage(const std::string& text)
 {
-    if (Application::instance().terminated())
+    if (Toolkit::current().quitting())
         return;
-    const Application::ModalScope modal;
-    Application::instance().backend().messageBox(text, MessageKind::Program);
+    const Toolkit::ModalScope modal;
+    Toolkit::current().backend().messageBox(text, MessageKind::Program);
 }
 
 }  // namespace platform

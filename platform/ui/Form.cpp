@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Toolkit.h"
 
 namespace platform {
 
@@ -8,7 +9,7 @@ namespace {
 
 Margins marginsOf(BorderStyle style)
 {
-    return Application::instance().backend().frameMargins(style);
+    return Toolkit::current().backend().frameMargins(style);
 }
 
 }  // namespace
@@ -21,7 +22,7 @@ Form::Form(BorderStyle style, int clientWidth, int clientHeight, const std::stri
     const int width = clientWidth + m.left + m.right;
     const int height = clientHeight + m.top + m.bottom;
     if (placement == Placement::CentredAtStart) {
-        const Rect screen = Application::instance().backend().screen();
+        const Rect screen = Toolkit::current().backend().screen();
         left = screen.left + (screen.right - screen.left - width) / 2;
         top = screen.top + (screen.bottom - screen.top - height) / 2;
     }
@@ -31,7 +32,12 @@ Form::Form(BorderStyle style, int clientWidth, int clientHeight, const std::stri
     attachPeer();
 }
 
-Form::~Form() = default;
+Form::~Form()
+{
+    Toolkit& toolkit = Toolkit::current();
+    if (toolkit.mainForm() == this)
+        toolkit.setMainForm(nullptr);
+}
 
 int Form::clientWidth() const
 {
@@ -60,7 +66,7 @@ void Form::setHasIcon(bool v)
 void Form::setVisible(bool v)
 {
     if (v && !shownOnce_ && placement_ == Placement::CentredOnFirstShow) {
-        const Rect screen = Application::instance().backend().screen();
+        const Rect screen = Toolkit::current().backend().screen();
         setLeft(screen.left + (screen.right - screen.left - width()) / 2);
         setTop(screen.top + (screen.bottom - screen.top - height()) / 2);
     }
@@ -69,19 +75,19 @@ void Form::setVisible(bool v)
         shownOnce_ = true;
     Widget::setVisible(v);
     if (appearing && onShow)
-        Application::instance().dispatch(onShow);
+        Toolkit::current().dispatch(onShow);
 }
 
 void Form::close()
 {
-    Application& app = Application::instance();
+    Toolkit& toolkit = Toolkit::current();
     hide();
     if (modal_) {
         modal_ = false;
-        app.backend().endModal(*this);
+        toolkit.backend().endModal(*this);
     }
-    if (app.mainForm() == this)
-        app.terminate();
+    if (toolkit.mainForm() == this)
+        toolkit.quit();
 }
 
 void Form::userMoved(int left, int top)
@@ -92,12 +98,12 @@ void Form::userMoved(int left, int top)
 // Modal before it shows, so that it appears as a modal window.
 void Form::showModal()
 {
-    if (modal_ || Application::instance().terminated())
+    if (modal_ || Toolkit::current().quitting())
         return;
     modal_ = true;
     show();
-    const Application::ModalScope modal(this);
-    Application::instance().backend().runModal(*this);
+    const Toolkit::ModalScope modal(this);
+    Toolkit::current().backend().runModal(*this);
     modal_ = false;
 }
 
@@ -113,7 +119,7 @@ void Form::userShortcut(KeyChord keys)
         return;
     for (const Shortcut& shortcut : shortcuts_)
         if (shortcut.keys == keys)
-            Application::instance().dispatch(shortcut.action);
+            Toolkit::current().dispatch(shortcut.action);
 }
 
 void Form::setDropHandler(DropHandler handler)
@@ -125,7 +131,7 @@ void Form::setDropHandler(DropHandler handler)
 void Form::userDrop(const std::vector<std::string>& paths)
 {
     if (onDrop_ && !paths.empty() && takesInput())
-        Application::instance().dispatch([this, paths] { onDrop_(paths); });
+        Toolkit::current().dispatch([this, paths] { onDrop_(paths); });
 }
 
 void Form::userClose()
@@ -133,7 +139,7 @@ void Form::userClose()
     dispatch([this] {
         if (onCloseBox)
             onCloseBox();
-        else if (Application::instance().mainForm() == this)
+        else if (Toolkit::current().mainForm() == this)
             close();
     });
 }

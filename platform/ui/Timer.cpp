@@ -1,10 +1,11 @@
 #include "platform/ui/Timer.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Toolkit.h"
 
 namespace platform {
 
-Timer::Timer(int interval) : peer_(Application::instance().backend().createTimer(*this))
+Timer::Timer(int interval) : peer_(Toolkit::current().backend().createTimer(*this))
 {
     setInterval(interval);
 }
@@ -31,7 +32,7 @@ void Timer::fire()
     if (firing_ || !armed() || !onTimer)
         return;
     firing_ = true;
-    Application::instance().dispatch(onTimer);
+    Toolkit::current().dispatch(onTimer);
     firing_ = false;
 }
 

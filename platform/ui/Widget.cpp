@@ -1,6 +1,7 @@
 #include "platform/ui/Widget.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Toolkit.h"
 
 namespace platform {
 
@@ -31,7 +32,7 @@ constexpr Property kInitialProperties[] = {
 
 void Widget::attachPeer()
 {
-    peer_ = Application::instance().backend().createPeer(*this);
+    peer_ = Toolkit::current().backend().createPeer(*this);
     for (Property p : kInitialProperties)
         notify(p);
 }
@@ -107,7 +108,7 @@ void Widget::setFocus()
 
 bool Widget::takesInput() const
 {
-    return Application::instance().takesInput(*this);
+    return Toolkit::current().takesInput(*this);
 }
 
 void Widget::setAccessibleName(const std::string& name)
@@ -130,7 +131,7 @@ void Widget::setHiddenFromAssistiveTools(bool v)
 
 void Widget::dispatch(const std::function<void()>& handler)
 {
-    Application::instance().dispatch(handler);
+    Toolkit::current().dispatch(handler);
 }
 
 }  // namespace platform

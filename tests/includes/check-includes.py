@@ -7,8 +7,10 @@ An INCLUDES file says what the files of its folder may include, and the folders 
 that with their own. A line is a pattern: "platform/ui/*" for a header of the repository (a
 quoted include, as the file found it), <Q*> for a header of the system or of a library, as
 written. "*" stays within one folder. A line "NAME: pattern" is for the file NAME of that folder
-alone. The C++ standard library is allowed everywhere. A file with no INCLUDES above it in its
-tree, and an include that matches no pattern, fail the check; it prints one line each.
+alone. A pattern after "!" is refused in the folder and the folders below it, even where another
+line of theirs allows it; only a "NAME: pattern" line lets that one file include it. The C++
+standard library is allowed everywhere. A file with no INCLUDES above it in its tree, and an
+include that matches no pattern, fail the check; it prints one line each.
 """
 import os
 import re
@@ -39,7 +41,7 @@ def read_rules(path):
         if not line:
             continue
         name, _, pattern = line.rpartition(": ")
-        if not re.fullmatch(r'"[^"]+"|<[^>]+>', pattern):
+        if not re.fullmatch(r'!?("[^"]+"|<[^>]+>)', pattern) or (name and pattern.startswith("!")):
             raise SystemExit(f"{path}:{number}: not a pattern: {line}")
         (files.setdefault(name, []) if name else folder).append(pattern)
     return folder, files
@@ -68,6 +70,16 @@ def rules_for(root, relative_folder, cache):
     return result
 
 
+def allows(rules, name, include):
+    """Whether the file name of the folder the rules hold in may include include."""
+    folder, files = rules[0], rules[1]
+    if any(matches(include, p) for p in files.get(name, [])):
+        return True
+    if any(matches(include, p[1:]) for p in folder if p.startswith("!")):
+        return False
+    return any(matches(include, p) for p in folder if not p.startswith("!"))
+
+
 def resolve(root, relative_file, name):
     """The repository path a quoted include names, as the compiler finds it, or None."""
     for base in (os.path.dirname(relative_file), ""):
@@ -91,14 +103,13 @@ def check(root):
                 if rules is None:
                     failures.append(f"{relative_file}: no INCLUDES file says what it may include")
                     continue
-                patterns = rules[0] + rules[1].get(name, [])
                 for number, line in enumerate(open(os.path.join(root, relative_file), encoding="utf-8"), 1):
                     found = INCLUDE.match(line)
                     if not found:
                         continue
                     bracket, include = found.groups()
                     if bracket == "<":
-                        if include in STANDARD or any(matches(f"<{include}>", p) for p in patterns):
+                        if include in STANDARD or allows(rules, name, f"<{include}>"):
                             continue
                         shown = f"<{include}>"
                     else:
@@ -106,7 +117,7 @@ def check(root):
                         if target is None:
                             failures.append(f"{relative_file}:{number}: \"{include}\" names no file of the repository")
                             continue
-                        if any(matches(f'"{target}"', p) for p in patterns):
+                        if allows(rules, name, f'"{target}"'):
                             continue
                         shown = f'"{target}"'
                     failures.append(f"{relative_file}:{number}: may not include {shown} (see {rules[2]})")

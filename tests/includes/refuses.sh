@@ -23,6 +23,8 @@ cases=(
     'platform/system/Wildcard.cpp|"platform/system/windows/Encoding.h"|a file for both systems includes a Windows one'
     'platform/ui/Form.cpp|"platform/qt/Backend.h"|the layer includes a backend'
     'platform/ui/Timer.cpp|<QTimer>|the layer includes Qt'
+    'platform/ui/Widget.cpp|"platform/ui/Application.h"|a widget includes the application above it'
+    'platform/qt/FormPeer.cpp|"platform/ui/Application.h"|a backend includes the application'
     'platform/win32/Backend.cpp|"platform/mci/MciDevice.h"|a backend includes another backend'
     'platform/mpv/MpvDevice.cpp|"platform/qt/Peer.h"|a media device includes a toolkit backend'
     'platform/qt/Backend.cpp|"src/Unit1.h"|a backend includes a window of the program'

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/media/MediaPlayer.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/Toolkit.h"
 
 class LayerTest : public ::testing::Test {
 protected:
@@ -24,6 +27,58 @@ protected:
             ADD_FAILURE() << "simulation: " << problem;
     }
 };
+
+// Forms, controls and timers need the toolkit alone: its dispatch, its modal windows, its main form.
+TEST(ToolkitTest, WidgetsAndTimersStandOnTheToolkitWithoutAnApplication)
+{
+    platform::sim::SimBackend sim;
+    platform::Toolkit toolkit{sim};
+    int settled = 0;
+    toolkit.afterEvent = [&] { ++settled; };
+    platform::Form main(platform::BorderStyle::ToolWindow, 100, 50, "main");
+    toolkit.setMainForm(&main);
+    platform::Form dialog(platform::BorderStyle::Dialog, 80, 40, "dialog");
+    platform::Button onMain(&main, 0, 0, 10, 10, "a");
+    platform::Button onDialog(&dialog, 0, 0, 10, 10, "b");
+    std::vector<std::string> clicks;
+    onMain.onClick = [&] { clicks.push_back("a"); };
+    onDialog.onClick = [&] {
+        clicks.push_back("b");
+        throw platform::Error("壊れました");
+    };
+    platform::Timer timer(100);
+    int ticks = 0;
+    timer.onTimer = [&] { ++ticks; };
+
+    onMain.userClick();
+    sim.advance(100);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(settled, 2) << "after each handler";
+    {
+        const platform::Toolkit::ModalScope modal(&dialog);
+        EXPECT_TRUE(toolkit.modalShown());
+        onMain.userClick();
+        onDialog.userClick();
+    }
+    EXPECT_EQ(clicks, (std::vector<std::string>{"a", "b"})) << "the main form takes no input under the dialog";
+    ASSERT_EQ(sim.messages().size(), 1u);
+    EXPECT_EQ(sim.messages()[0].text, "壊れました");
+    EXPECT_EQ(sim.messages()[0].kind, platform::MessageKind::ErrorReport);
+
+    dialog.close();
+    EXPECT_FALSE(toolkit.quitting()) << "only the main form's close ends the run";
+    bool ranAfterClose = false;
+    sim.script({[&] { main.close(); }, [&] { ranAfterClose = true; }});
+    sim.runMainLoop();
+    EXPECT_TRUE(toolkit.quitting());
+    EXPECT_FALSE(ranAfterClose) << "the loop ends with the main form";
+    timer.setInterval(0);
+
+    auto gone = std::make_unique<platform::Form>(platform::BorderStyle::None, 10, 10, "gone");
+    toolkit.setMainForm(gone.get());
+    gone.reset();
+    EXPECT_EQ(toolkit.mainForm(), nullptr) << "a main form that goes leaves no dangling pointer";
+}
 
 TEST_F(LayerTest, TimerIntervalRules)
 {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "QtFixture.h"
+#include "platform/media/MediaSession.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Panel.h"

@@ -208,7 +208,7 @@ TEST_F(LoopsTest, MessageBoxesAreModalWithOkAndTimersTickUnderThem)
     dismissLater();
     platform::showMessage("数値を入力してください");
     dismissLater();
-    app().dispatch([] { throw platform::Error(platform::kNotOpenText); });
+    app().toolkit().dispatch([] { throw platform::Error(platform::kNotOpenText); });
 
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].title, QStringLiteral("Kinemo"));
