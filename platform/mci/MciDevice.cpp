@@ -87,6 +87,8 @@ public:
     }
 
     ~MciDevice() override { close(); }
+    MciDevice(const MciDevice&) = delete;
+    MciDevice& operator=(const MciDevice&) = delete;
 
     int32_t length() override { return length_; }
 
