@@ -16,7 +16,11 @@ add_custom_target(kinemo_windows_resources
     DEPENDS ${windows_resources}/icon.ico ${windows_resources}/title.bmp ${windows_resources}/kinemo.manifest)
 configure_file(${PROJECT_SOURCE_DIR}/resources/kinemo.rc.in ${windows_resources}/kinemo.rc @ONLY)
 
-# The resources (and so the manifest) every Win32 program of the project carries.
+# The resources (and so the manifest) every Win32 program of the project carries; the resource
+# compiler's object is made again when a file the script takes in changes, which CMake does not
+# see by itself.
+set_source_files_properties(${windows_resources}/kinemo.rc PROPERTIES OBJECT_DEPENDS
+    "${windows_resources}/icon.ico;${windows_resources}/title.bmp;${windows_resources}/kinemo.manifest")
 add_library(kinemo_windows_resources_object OBJECT ${windows_resources}/kinemo.rc)
 add_dependencies(kinemo_windows_resources_object kinemo_windows_resources)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Kinemo for 64-bit Windows with mingw-w64 (CMake preset "windows") and runs its
 # tests under Wine, in a Wine prefix and on an X server of their own that end with the run; then
-# the same for the 32-bit build (preset "windows32") under Wine's 32-bit part.
+# the same whole suite for the 32-bit build (preset "windows32") under Wine's 32-bit part. Among
+# them the program runs at 96 and at 144 dpi (win32_dpi).
 # usage: test-windows.sh [SOURCE-ROOT]
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -65,6 +66,4 @@ cmake --build --preset windows32
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1 </dev/null
 ctest --preset windows -j "$jobs"
-# Wine's 32-bit MPEG device does not always come back from a file's end (the MpegEnd test): the MCI
-# device tests run on the 64-bit build alone.
-ctest --preset windows32 -j "$jobs" -E '^mci_tests$'
+ctest --preset windows32 -j "$jobs"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ui/Dialogs.h"
+#include "platform/win32/Dpi.h"
 #include "platform/win32/MediaSessionPeer.h"
 #include "platform/win32/MediaSurface.h"
 #include "platform/win32/Navigation.h"
@@ -73,11 +74,6 @@ std::wstring dialogFilter(const std::string& filter)
     result.push_back(L'\0');
     result.push_back(L'\0');
     return result;
-}
-
-Rect toRect(const RECT& r)
-{
-    return Rect{r.left, r.top, r.right, r.bottom};
 }
 
 // A named function: a lambda's would not have the calling convention 32-bit Windows calls with.
@@ -251,9 +247,11 @@ public:
         return narrowed(file.c_str());
     }
 
+    // The screen and the work area in layout pixels of the primary monitor.
     Rect screen() override
     {
-        return Rect{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+        const Scale scale = systemScale();
+        return Rect{0, 0, scale.layout(::GetSystemMetrics(SM_CXSCREEN)), scale.layout(::GetSystemMetrics(SM_CYSCREEN))};
     }
 
     Rect workArea() override
@@ -261,16 +259,18 @@ public:
         RECT area{};
         if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
             return screen();
-        return toRect(area);
+        const Scale scale = systemScale();
+        return Rect{scale.layout(area.left), scale.layout(area.top), scale.layout(area.right), scale.layout(area.bottom)};
     }
 
-    // Windows' own frame sizes for the style.
+    // Windows' own frame sizes for the style, at the primary monitor's DPI.
     Margins frameMargins(BorderStyle style) override
     {
         const WindowStyle window = windowStyle(style);
-        RECT frame{0, 0, 0, 0};
-        ::AdjustWindowRectEx(&frame, window.style, FALSE, window.exStyle);
-        return Margins{-frame.left, -frame.top, frame.right, frame.bottom};
+        const Scale scale = systemScale();
+        const RECT frame = frameAt(scale, window.style, window.exStyle);
+        return Margins{scale.layout(-frame.left), scale.layout(-frame.top), scale.layout(frame.right),
+                       scale.layout(frame.bottom)};
     }
 
     // The media keys; Windows' on-screen media controls are a WinRT interface this backend does
@@ -332,12 +332,15 @@ void enableWindowsUnder(HWND modal)
             loop.others.enable();
 }
 
-HFONT programFont()
+HFONT programFont(const Scale& scale)
 {
-    // The program's font: ＭＳ Ｐゴシック at 12 pixels.
-    static const HFONT font = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                            VARIABLE_PITCH | FF_SWISS, L"ＭＳ Ｐゴシック");
+    // The program's font: ＭＳ Ｐゴシック at 12 layout pixels, one font for each DPI shown.
+    static std::map<UINT, HFONT> fonts;
+    HFONT& font = fonts[scale.dpi()];
+    if (!font)
+        font = ::CreateFontW(-scale.device(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
+                             L"ＭＳ Ｐゴシック");
     return font;
 }
 

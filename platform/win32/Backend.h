@@ -11,7 +11,9 @@
 //     scroll bar                                    ScrollBarPeer.cpp
 //     panel: the mouse on it                        PanelPeer.cpp
 //   media surface: the panel's window, handed to
-//     the device                                    MediaSurface.cpp
+//     the device, its picture in layout pixels      MediaSurface.cpp
+//   DPI: the window's DPI, layout pixels to its
+//     device pixels, frames at a DPI                Dpi.h, Dpi.cpp
 //   accessibility: MSAA names, what a form keeps
 //     from assistive tools                          Accessibility.cpp
 //   shortcuts: bound key chords from the loop       Shortcuts.cpp

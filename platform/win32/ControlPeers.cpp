@@ -33,17 +33,19 @@ protected:
     void show(Property what) override
     {
         Peer::show(what);
-        if (what == Property::Text || what == Property::Geometry)
-            ::SetWindowPos(window_, nullptr, 0, 0, std::max(widget_.width(), textWidth()), std::max(widget_.height(), 0),
-                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (what == Property::Text || what == Property::Geometry) {
+            const Scale s = scale();
+            ::SetWindowPos(window_, nullptr, 0, 0, std::max(s.device(widget_.width()), textWidth(s)),
+                           s.device(std::max(widget_.height(), 0)), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
 
 private:
-    int textWidth() const
+    int textWidth(const Scale& s) const
     {
         const std::wstring text = widened(widget_.text());
         HDC context = ::GetDC(window_);
-        HGDIOBJ before = ::SelectObject(context, programFont());
+        HGDIOBJ before = ::SelectObject(context, programFont(s));
         SIZE extent{};
         ::GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
         ::SelectObject(context, before);
@@ -74,20 +76,25 @@ public:
     }
 };
 
-// The picture comes from the program's resources, as a bitmap named like the resource.
+// The picture comes from the program's resources, as a bitmap named like the resource, drawn
+// over the control's bounds at its DPI.
 class PicturePeer : public Peer {
 public:
-    explicit PicturePeer(Picture& picture) : Peer(picture, createControl(picture, L"STATIC", SS_BITMAP))
+    explicit PicturePeer(Picture& picture)
+        : Peer(picture, createControl(picture, L"STATIC", SS_BITMAP)), resource_(widened(picture.resource()))
     {
-        const std::wstring name = widened(picture.resource());
-        bitmap_ = static_cast<HBITMAP>(::LoadImageW(programInstance(), name.c_str(), IMAGE_BITMAP, 0, 0, 0));
-        if (bitmap_)
-            ::SendMessageW(window_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_));
+        load();
     }
     ~PicturePeer() override
     {
         if (bitmap_)
             ::DeleteObject(bitmap_);
+    }
+
+    void rescale() override
+    {
+        load();
+        Peer::rescale();
     }
 
 protected:
@@ -98,6 +105,23 @@ protected:
     }
 
 private:
+    // At 96 dpi the bitmap as it is; at another DPI stretched to the control's device size.
+    void load()
+    {
+        const Scale s = scale();
+        const bool asItIs = s.dpi() == 96 || widget_.width() <= 0 || widget_.height() <= 0;
+        HBITMAP bitmap = static_cast<HBITMAP>(
+            ::LoadImageW(programInstance(), resource_.c_str(), IMAGE_BITMAP, asItIs ? 0 : s.device(widget_.width()),
+                         asItIs ? 0 : s.device(widget_.height()), 0));
+        if (!bitmap)
+            return;
+        ::SendMessageW(window_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+        if (bitmap_)
+            ::DeleteObject(bitmap_);
+        bitmap_ = bitmap;
+    }
+
+    std::wstring resource_;
     HBITMAP bitmap_ = nullptr;
 };
 

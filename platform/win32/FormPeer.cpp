@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,18 @@ HWND createFormWindow(const Form& form)
 {
     registerWindowClass(kFormClass, formProcedure, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     const WindowStyle style = windowStyle(form.borderStyle());
-    return ::CreateWindowExW(style.exStyle, kFormClass, L"", style.style, form.left(), form.top(), form.width(),
-                             form.height(), mainWindowBesides(form), nullptr, programInstance(), nullptr);
+    const Scale s = systemScale();
+    return ::CreateWindowExW(style.exStyle, kFormClass, L"", style.style, s.device(form.left()), s.device(form.top()),
+                             s.device(form.width()), s.device(form.height()), mainWindowBesides(form), nullptr,
+                             programInstance(), nullptr);
+}
+
+// A named function: a lambda's would not have the calling convention 32-bit Windows calls with.
+BOOL CALLBACK rescaleChild(HWND window, LPARAM)
+{
+    if (Peer* peer = Peer::of(window))
+        peer->rescale();
+    return TRUE;
 }
 
 bool isTopmost(HWND window)
@@ -66,8 +77,23 @@ public:
     {
         RECT frame{};
         ::GetWindowRect(window_, &frame);
-        if (!showing_ && (frame.left != form_.left() || frame.top != form_.top()))
-            form_.userMoved(frame.left, frame.top);
+        const Scale s = scale();
+        const int left = s.layout(frame.left);
+        const int top = s.layout(frame.top);
+        if (!showing_ && (left != form_.left() || top != form_.top()))
+            form_.userMoved(left, top);
+    }
+
+    // Moved onto a monitor of another DPI, or the monitor's DPI changed: the window takes the
+    // place Windows suggests, and it and its controls are laid out and lettered anew.
+    void dpiChanged(const RECT& suggested)
+    {
+        showing_ = true;
+        ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                       suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::EnumChildWindows(window_, rescaleChild, 0);
+        showing_ = false;
+        ::InvalidateRect(window_, nullptr, TRUE);
     }
 
     // As a dialog does: the control that had the focus when the form was left has it again
@@ -115,6 +141,9 @@ protected:
         case Property::Color:
             background_.show(window_, form_.color());
             break;
+        case Property::Geometry:
+            showBounds();
+            break;
         case Property::Drops:
             ::DragAcceptFiles(window_, form_.acceptsDrops());
             break;
@@ -131,6 +160,28 @@ protected:
     }
 
 private:
+    // The form's bounds scaled to its DPI. An edge on the work area's edge stays on it, where
+    // rounding would leave it a pixel inside or beyond (a 1024-pixel screen is 682.67 layout
+    // pixels wide at 144 dpi); a form the size of its picture, or twice, keeps the picture's pixels.
+    void showBounds()
+    {
+        const Scale s = scale();
+        RECT area{};
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+        const auto edge = [&](int layout, LONG areaEdge) {
+            return layout == s.layout(areaEdge) ? static_cast<int>(areaEdge) : s.device(layout);
+        };
+        const int width = std::max(form_.width(), 0);
+        const int height = std::max(form_.height(), 0);
+        const int left = edge(form_.left(), area.left);
+        const int top = edge(form_.top(), area.top);
+        const int right = edge(form_.left() + width, area.right);
+        const int bottom = edge(form_.top() + height, area.bottom);
+        ::SetWindowPos(window_, nullptr, left, top, s.width(width) == s.device(width) ? right - left : s.width(width),
+                       s.height(height) == s.device(height) ? bottom - top : s.height(height),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
     // A form comes up active, as a shown window does, unless a modal window is up that it is
     // not. A modal form belongs to the window it is opened from and stays above it.
     void appear()
@@ -199,6 +250,11 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
     if (message == WM_SETFOCUS)
         restackAbove(window);
+    if (message == WM_DPICHANGED) {
+        if (auto* peer = dynamic_cast<FormPeer*>(Peer::of(window)))
+            peer->dpiChanged(*reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    }
     if (message == WM_MOUSEACTIVATE) {
         auto* peer = dynamic_cast<FormPeer*>(Peer::of(window));
         if (peer && peer->refusesActivation(lParam))

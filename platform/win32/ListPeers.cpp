@@ -30,7 +30,13 @@ class ListBoxPeer : public Peer {
 public:
     explicit ListBoxPeer(ListBox& box) : Peer(box, createControl(box, L"LISTBOX", kListStyle, WS_EX_CLIENTEDGE)), box_(box)
     {
-        ::SendMessageW(window_, LB_SETITEMHEIGHT, 0, box.itemHeight());
+        rescale();
+    }
+    // After the font, which sets the list's own item height.
+    void rescale() override
+    {
+        Peer::rescale();
+        ::SendMessageW(window_, LB_SETITEMHEIGHT, 0, scale().device(box_.itemHeight()));
     }
     void command(WORD code) override
     {
@@ -65,6 +71,14 @@ int droppedHeight(const Widget& widget, int itemHeight, size_t items)
     return widget.height() + itemHeight * static_cast<int>(std::min<size_t>(std::max<size_t>(items, 1), 8)) + 2;
 }
 
+// A combo box window's bounds at its DPI, with the height its list drops down to.
+void showDropDown(HWND window, const Widget& widget, int droppedHeight)
+{
+    const Scale s = scaleOf(window);
+    ::SetWindowPos(window, nullptr, s.device(widget.left()), s.device(widget.top()), s.device(std::max(widget.width(), 0)),
+                   s.device(droppedHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 class ComboBoxPeer : public Peer {
 public:
     explicit ComboBoxPeer(ComboBox& combo)
@@ -87,9 +101,7 @@ protected:
     void show(Property what) override
     {
         if (what == Property::Geometry) {
-            ::SetWindowPos(window_, nullptr, combo_.left(), combo_.top(), std::max(combo_.width(), 0),
-                           droppedHeight(combo_, combo_.itemHeight(), combo_.items().size()),
-                           SWP_NOZORDER | SWP_NOACTIVATE);
+            showDropDown(window_, combo_, droppedHeight(combo_, combo_.itemHeight(), combo_.items().size()));
         } else if (what == Property::Text) {
             if (text() != combo_.text())
                 Peer::show(what);
@@ -126,8 +138,7 @@ protected:
     {
         switch (what) {
         case Property::Geometry:
-            ::SetWindowPos(window_, nullptr, drives_.left(), drives_.top(), std::max(drives_.width(), 0),
-                           droppedHeight(drives_, 16, drives_.drives().size()), SWP_NOZORDER | SWP_NOACTIVATE);
+            showDropDown(window_, drives_, droppedHeight(drives_, 16, drives_.drives().size()));
             break;
         case Property::Items:
         case Property::ItemIndex:
@@ -153,10 +164,15 @@ public:
     explicit DirectoryListPeer(DirectoryList& list)
         : Peer(list, createControl(list, L"LISTBOX", kListStyle, WS_EX_CLIENTEDGE)), list_(list)
     {
-        ::SendMessageW(window_, LB_SETITEMHEIGHT, 0, list.itemHeight());
+        rescale();
         ::SetWindowSubclass(window_, keys, 3, reinterpret_cast<DWORD_PTR>(this));
     }
     ~DirectoryListPeer() override { ::RemoveWindowSubclass(window_, keys, 3); }
+    void rescale() override
+    {
+        Peer::rescale();
+        ::SendMessageW(window_, LB_SETITEMHEIGHT, 0, scale().device(list_.itemHeight()));
+    }
     DirectoryListPeer(const DirectoryListPeer&) = delete;
     DirectoryListPeer& operator=(const DirectoryListPeer&) = delete;
 

@@ -56,12 +56,13 @@ public:
         ::EndPaint(window_, &paint);
     }
 
-    // Pointer input in panel coordinates; a left press captures the mouse until its release,
+    // Pointer input in the panel's layout coordinates; a left press captures the mouse until its release,
     // so that moves outside the panel still arrive, as the layer expects.
     void mouse(UINT message, LPARAM lParam)
     {
-        const int x = GET_X_LPARAM(lParam);
-        const int y = GET_Y_LPARAM(lParam);
+        const Scale s = scale();
+        const int x = s.layout(GET_X_LPARAM(lParam));
+        const int y = s.layout(GET_Y_LPARAM(lParam));
         switch (message) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:

@@ -15,6 +15,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Widget.h"
+#include "platform/win32/Dpi.h"
 
 namespace platform::win32 {
 
@@ -35,12 +36,16 @@ public:
     // The background brush for a control of this window (WM_CTLCOLOR...); nullptr: the system's.
     virtual HBRUSH backgroundBrush() const { return nullptr; }
 
+    // The window's DPI changed: its font and bounds are made anew for the new one.
+    virtual void rescale();
+
     static Peer* of(HWND window);
     // The peer of window, or of the nearest window around it that has one (a combo box's edit part).
     static Peer* around(HWND window);
 
 protected:
     virtual void show(Property what);
+    Scale scale() const { return scaleOf(window_); }
     Widget& widget_;
     HWND window_;
     bool showing_ = false;  // the peer itself changes the window: no input to report
@@ -61,13 +66,14 @@ private:
     HBRUSH brush_ = nullptr;
 };
 
-// Creates a child control of the window class className for widget, at its bounds.
+// Creates a child control of the window class className for widget, at its bounds scaled to
+// its parent's DPI.
 HWND createControl(const Widget& widget, const wchar_t* className, DWORD style, DWORD exStyle = 0);
 // The window that holds widget's controls; nullptr when it has none.
 HWND windowOf(const Widget& widget);
 // Makes window pass its controls' notifications on to their peers (forms, panels, group boxes).
 void routeNotifications(HWND window);
-HFONT programFont();
+HFONT programFont(const Scale& scale);
 HINSTANCE programInstance();
 // Registers one of the program's window classes, once however often it is asked.
 void registerWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background = nullptr);

@@ -65,7 +65,13 @@ Peer::Peer(Widget& widget, HWND window) : widget_(widget), window_(window)
 {
     ::SetPropW(window_, kPeerProperty, this);
     ::SetWindowSubclass(window_, widgetRoute, 2, 0);
-    ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(programFont()), FALSE);
+    ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(programFont(scale())), FALSE);
+}
+
+void Peer::rescale()
+{
+    ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(programFont(scale())), TRUE);
+    show(Property::Geometry);
 }
 
 Peer::~Peer()
@@ -92,10 +98,13 @@ void Peer::show(Property what)
 {
     showing_ = true;
     switch (what) {
-    case Property::Geometry:
-        ::SetWindowPos(window_, nullptr, widget_.left(), widget_.top(), std::max(widget_.width(), 0),
-                       std::max(widget_.height(), 0), SWP_NOZORDER | SWP_NOACTIVATE);
+    case Property::Geometry: {
+        const Scale s = scale();
+        ::SetWindowPos(window_, nullptr, s.device(widget_.left()), s.device(widget_.top()),
+                       s.width(std::max(widget_.width(), 0)), s.height(std::max(widget_.height(), 0)),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
         break;
+    }
     case Property::Visible:
         ::ShowWindow(window_, widget_.visible() ? SW_SHOWNA : SW_HIDE);
         break;
@@ -126,10 +135,11 @@ HWND createControl(const Widget& widget, const wchar_t* className, DWORD style, 
 {
     if (widget.tabStop())
         style |= WS_TABSTOP;
-    HWND window = ::CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_CLIPSIBLINGS | style, widget.left(),
-                                    widget.top(), std::max(widget.width(), 0), std::max(widget.height(), 0),
-                                    widget.parent() ? windowOf(*widget.parent()) : nullptr, nullptr,
-                                    programInstance(), nullptr);
+    HWND parent = widget.parent() ? windowOf(*widget.parent()) : nullptr;
+    const Scale s = scaleOf(parent);
+    HWND window = ::CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_CLIPSIBLINGS | style, s.device(widget.left()),
+                                    s.device(widget.top()), s.device(std::max(widget.width(), 0)),
+                                    s.device(std::max(widget.height(), 0)), parent, nullptr, programInstance(), nullptr);
     ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return window;
 }
