@@ -47,8 +47,8 @@ TForm2::TForm2()
     Timer1.onTimer = [this] { Timer1Timer(); };
     Timer2.onTimer = [this] { Timer2Timer(); };
     Timer3.onTimer = [this] { Timer3Timer(); };
-    // The close box of the panel's frame is its "X".
-    onCloseBox = [this] { Button1Click(); };
+    // The panel has no close box; where a window manager closes it all the same, that is "X".
+    onCloseRequest = [this] { Button1Click(); };
     FormCreate();
 }
 

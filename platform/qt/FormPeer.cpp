@@ -37,7 +37,7 @@ Qt::WindowFlags flagsFor(BorderStyle style, bool alwaysOnTop)
         flags = Qt::Window | Qt::FramelessWindowHint;
         break;
     case BorderStyle::ToolWindow:
-        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         break;
     case BorderStyle::Dialog:
         flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -54,11 +54,10 @@ bool underMutter()
     return name == "Mutter" || name == "GNOME Shell";
 }
 
-// mutter draws no frame around a tool bar: no caption, nothing to move it by; kwin frames one
-// without a close box.
+// mutter draws no frame around a tool bar: no caption, nothing to move it by.
 bool framesToolBars()
 {
-    return !underMutter() && x11::windowManagerName() != "KWin";
+    return !underMutter();
 }
 
 // mutter and kwin keep a window that covers the whole work area where it is when the program
@@ -77,8 +76,8 @@ bool keepsDialogButtons()
 }
 
 // What Qt's flags do not say to an X11 window manager: no frame at all for a borderless window,
-// else a frame whose only caption button is the tool window's close box. Window managers that
-// ignore the Motif hints for the minimise button still drop it for a tool bar.
+// else a frame without caption buttons. Window managers that ignore the Motif hints for the
+// minimise button still drop it for a tool bar.
 void askForFrame(QWidget* window, BorderStyle style)
 {
     if (!x11::available())
@@ -94,7 +93,7 @@ void askForFrame(QWidget* window, BorderStyle style)
         x11::setWindowTypes(id, {"UTILITY"});
     else if (keepsDialogButtons())
         x11::setWindowTypes(id, {"TOOLBAR", "DIALOG"});
-    x11::setMotifFrame(id, style == BorderStyle::ToolWindow);
+    x11::setMotifTitleOnly(id);
 }
 
 // The shown windows that name owner as theirs: forms, message boxes and file dialogs.

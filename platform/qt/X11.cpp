@@ -106,16 +106,16 @@ void setWindowTypes(uintptr_t window, std::initializer_list<const char*> names)
     replace(c, window, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, types);
 }
 
-void setMotifFrame(uintptr_t window, bool closeBox)
+void setMotifTitleOnly(uintptr_t window)
 {
     xcb_connection_t* c = connection();
     if (!c)
         return;
     enum : uint32_t { kFunctions = 1, kDecorations = 2 };
-    enum : uint32_t { kMove = 4, kClose = 32 };
+    enum : uint32_t { kMove = 4 };
     enum : uint32_t { kBorder = 2, kTitle = 8 };
     const xcb_atom_t hints = atom(c, "_MOTIF_WM_HINTS");
-    replace(c, window, hints, hints, {kFunctions | kDecorations, kMove | (closeBox ? kClose : 0u), kBorder | kTitle, 0, 0});
+    replace(c, window, hints, hints, {kFunctions | kDecorations, kMove, kBorder | kTitle, 0, 0});
 }
 
 void setOwnFrameOfNone(uintptr_t window)

@@ -21,9 +21,8 @@ std::string windowManagerName();
 
 // _NET_WM_WINDOW_TYPE_<name>, in order of preference.
 void setWindowTypes(uintptr_t window, std::initializer_list<const char*> names);
-// A frame with a title bar and a border, with no minimise, maximise or window menu, and with a
-// close box only where asked.
-void setMotifFrame(uintptr_t window, bool closeBox);
+// No minimise, maximise, close or window menu: a frame with a title bar and a border.
+void setMotifTitleOnly(uintptr_t window);
 // The window draws its own frame, of no width (_GTK_FRAME_EXTENTS): mutter then does not take a
 // borderless window the size of the screen for a full-screen one, which it would refuse to move.
 void setOwnFrameOfNone(uintptr_t window);

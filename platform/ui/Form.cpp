@@ -137,8 +137,8 @@ void Form::userDrop(const std::vector<std::string>& paths)
 void Form::userClose()
 {
     dispatch([this] {
-        if (onCloseBox)
-            onCloseBox();
+        if (onCloseRequest)
+            onCloseRequest();
         else if (Toolkit::current().mainForm() == this)
             close();
     });

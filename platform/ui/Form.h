@@ -10,7 +10,7 @@ namespace platform {
 
 enum class BorderStyle {
     None,        // no frame, no caption: Width and Height equal the client area
-    ToolWindow,  // thin caption bar with a close box only
+    ToolWindow,  // thin caption bar, no caption buttons
     Dialog       // fixed dialog frame, no caption buttons
 };
 
@@ -67,11 +67,11 @@ public:
 
     // The window manager or the user moved the frame there.
     void userMoved(int left, int top);
-    // The user closed the form from its frame (its close box, or the window manager's close):
-    // onCloseBox runs where the form has one; else the main form closes, which ends the
-    // program, and any other stays.
+    // The window manager asked the form to close (a close box it draws whatever it is told, its
+    // menu, a task bar): onCloseRequest runs where the form has one; else the main form closes,
+    // which ends the program, and any other stays.
     void userClose();
-    std::function<void()> onCloseBox;
+    std::function<void()> onCloseRequest;
 
     // Runs each time the form becomes visible.
     std::function<void()> onShow;

@@ -311,7 +311,7 @@ WindowStyle windowStyle(BorderStyle border)
     case BorderStyle::None:
         return {WS_POPUP | WS_CLIPCHILDREN, 0};
     case BorderStyle::ToolWindow:
-        return {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW};
+        return {WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW};
     case BorderStyle::Dialog:
         return {WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME};
     }

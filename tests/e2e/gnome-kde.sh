@@ -204,19 +204,14 @@ area=$(xprop -root _NET_WORKAREA 2>/dev/null | grep -oE '[0-9]+' | head -4 | tr 
 read -r area_x area_y area_w area_h <<<"${area:-0 0 1024 768}"
 full="${area_w}x${area_h}+${area_x}+${area_y}"
 
-# offers_as_told ID WHAT panel|dialog: the window manager offers neither minimise nor maximise,
-# the panel its close box and a dialog none
+# offers_as_told ID WHAT: the window manager offers no caption button: neither minimise, maximise
+# nor close
 offers_as_told() {
     local action
     echo "  $desktop offers for $2: $(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //; s/_NET_WM_ACTION_//g')"
-    for action in MINIMIZE MAXIMIZE_VERT MAXIMIZE_HORZ; do
+    for action in MINIMIZE MAXIMIZE_VERT MAXIMIZE_HORZ CLOSE; do
         ! allows "$1" $action || fail "$desktop: $2 offered $action"
     done
-    if [ "$3" = panel ]; then
-        allows "$1" CLOSE || fail "$desktop: $2 offered no close box"
-    else
-        ! allows "$1" CLOSE || fail "$desktop: $2 offered a close box"
-    fi
 }
 
 e2e_start_kinemo "$kinemo" "$media/mjpeg.avi"
@@ -227,7 +222,7 @@ video=$(client Kinemo NORMAL)
 alive_after "the clip opened"
 wait_until 30 above "$panel" "$video" || fail "$desktop: panel below the full-size video: $(stacking | tr '\n' ' ')"
 [ "$(xprop -id "$panel" -notype _NET_WM_NAME)" = '_NET_WM_NAME = "mjpeg.avi"' ] || fail "$desktop: panel caption $(xprop -id "$panel" _NET_WM_NAME)"
-offers_as_told "$panel" "the control panel" panel
+offers_as_told "$panel" "the control panel"
 IFS='x+' read -r pw ph px py <<<"$(geometry "$panel")"
 [ "$pw" -ge 99 ] && [ "$ph" -ge 32 ] || fail "$desktop: panel client area ${pw}x$ph does not hold its buttons"
 IFS='x+' read -r fw fh fx fy <<<"$(frame "$panel")"
@@ -277,7 +272,7 @@ fi
 # Set: the setup dialog, transient for the panel, which is transient for the video window.
 click_at "$panel" 67 8
 setup=$(dialog_up KinemoSetup "the setup dialog")
-offers_as_told "$setup" "the setup dialog" dialog
+offers_as_told "$setup" "the setup dialog"
 comes_back "$setup" "the setup dialog"
 click_at "$setup" 236 124
 wait_until 30 unmapped "$setup" || fail "$desktop: OK left the setup dialog up"
@@ -286,7 +281,7 @@ alive_after "the setup dialog closed"
 # List: the playlist editor; its reading of a missing list raises a message box above it.
 click_at "$panel" 67 24
 editor=$(dialog_up 再生リスト作成 "the playlist editor")
-offers_as_told "$editor" "the playlist editor" dialog
+offers_as_told "$editor" "the playlist editor"
 comes_back "$editor" "the playlist editor"
 known=" $(stacking | tr '\n' ' ') "
 click_at "$editor" 132 263
@@ -304,7 +299,7 @@ alive_after "the message box closed"
 click_at "$editor" 134 301
 picker=$(dialog_up 読込むフォルダを選択してください "the folder picker")
 above "$picker" "$editor" || fail "$desktop: folder picker below the editor"
-offers_as_told "$picker" "the folder picker" dialog
+offers_as_told "$picker" "the folder picker"
 comes_back "$picker" "the folder picker"
 click_at "$picker" 249 217
 wait_until 30 unmapped "$picker" || fail "$desktop: OK left the folder picker up"

@@ -3,8 +3,8 @@
 # where it has one (fluxbox, icewm), so the full-size video window is as large as the work area
 # and lies under the control panel: the control panel stays visible and usable
 # above it, the panel, the setup dialog, the playlist editor and the folder picker offer no
-# minimise (or come back from it), the panel a close box that ends the program, the dialogs none
-# (or refuse a close), message boxes stand above the window they come from, the
+# minimise (or come back from it) and no close box where the window manager can be told (a close
+# it asks all the same ends the program from the panel and is refused by a dialog), message boxes stand above the window they come from, the
 # setup dialog maps every time, hints show on hover, and moves by the window manager or by
 # the mouse end where they should.
 # usage: wm.sh openbox|xfwm4|fluxbox|icewm|i3 KINEMO MEDIA_FOLDER
@@ -76,13 +76,13 @@ no_minimise_left() {
 }
 
 # openbox and xfwm4 keep a close box in every frame whatever they are told; the others leave it
-# out of a dialog's. i3 lists no actions.
-dialog_keeps_close=no
-case $wm in openbox | xfwm4) dialog_keeps_close=yes ;; esac
+# out. i3 lists no actions.
+keeps_close=no
+case $wm in openbox | xfwm4) keeps_close=yes ;; esac
 
 # frame_buttons ID WHAT panel|dialog: the window manager offers neither minimise nor maximise,
-# the panel its close box, a dialog none where it can be told; a close from the window manager
-# (its close box, a task bar) leaves a dialog up.
+# nor a close box where it can be told; a close from the window manager (a close box it keeps,
+# a task bar) leaves a dialog up.
 frame_buttons() {
     local offered
     offered=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed -n 's/.*= //p' | sed 's/_NET_WM_ACTION_//g')
@@ -91,9 +91,7 @@ frame_buttons() {
         for unwanted in MINIMIZE MAXIMIZE_VERT MAXIMIZE_HORZ; do
             ! allows "$1" $unwanted || fail "$2: $wm offers $unwanted"
         done
-        if [ "$3" = panel ]; then
-            allows "$1" CLOSE || fail "$2: $wm offers no close box"
-        elif [ "$dialog_keeps_close" = no ]; then
+        if [ "$keeps_close" = no ]; then
             ! allows "$1" CLOSE || fail "$2: $wm offers a close box"
         fi
     fi
@@ -383,7 +381,7 @@ click_at "$editor" 180 272
 wait_until 30 unmapped "$editor" || fail "editor OK did not close it"
 
 kill -0 "$kinemo_pid" || fail "the player has ended"
-# The panel's close box is its "X".
+# A close the window manager asks of the panel is its "X".
 /usr/bin/python3 "$(dirname "$0")/close-window.py" "$panel"
 wait_until 50 ended "$kinemo_pid" || fail "a close of the panel from $wm did not end the program"
 wait "$kinemo_pid" || fail "the program ended with status $?"

@@ -93,9 +93,9 @@ TEST_F(ProgramTest, UnplayableCommandLineFileIsReportedAndTheProgramStaysUsable)
     EXPECT_TRUE(device()->playing());
 }
 
-// The panel's close box is "X"; the dialogs have none, and a close from the window manager
-// leaves them up, as it leaves the video window to "X".
-TEST_F(ProgramTest, ThePanelsCloseBoxIsExitAndTheOtherFramesRefuseAClose)
+// A close the window manager asks of the panel is "X"; the dialogs stay up, as the video window
+// is left to "X".
+TEST_F(ProgramTest, ClosingThePanelFromTheWindowManagerIsExitAndTheOtherFormsRefuseIt)
 {
     sim.addMedium("/media/clip.avi", {});
     launch({"/media/clip.avi"});

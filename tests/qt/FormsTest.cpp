@@ -32,8 +32,8 @@ TEST_F(FormsTest, BorderStylesBecomeWindowFlags)
         {BorderStyle::None, false, Qt::Window, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint},
         {BorderStyle::None, true, Qt::Window, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, {}},
         {BorderStyle::ToolWindow, true, Qt::Tool,
-         Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint,
-         Qt::WindowMinMaxButtonsHint | Qt::FramelessWindowHint},
+         Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint,
+         Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::FramelessWindowHint},
         {BorderStyle::Dialog, false, Qt::Dialog, Qt::CustomizeWindowHint | Qt::WindowTitleHint,
          Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowStaysOnTopHint},
     };

@@ -25,11 +25,8 @@ TEST_F(Win32Test, FormsHaveTheStylesOfTheirBorderAndTheirExactGeometry)
     EXPECT_TRUE(exStyle(panel) & WS_EX_TOPMOST);
     EXPECT_FALSE(exStyle(video) & WS_EX_TOPMOST);
     EXPECT_TRUE(exStyle(dialog) & WS_EX_DLGMODALFRAME);
-    EXPECT_TRUE(style(panel) & WS_SYSMENU) << "the tool window's close box";
-    EXPECT_FALSE(style(video) & WS_SYSMENU);
-    EXPECT_FALSE(style(dialog) & WS_SYSMENU) << "no close box";
     for (platform::Form* form : {&video, &panel, &dialog}) {
-        EXPECT_FALSE(style(*form) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) << form->caption();
+        EXPECT_FALSE(style(*form) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) << form->caption();
         EXPECT_EQ(windowText(windowOf(*form)), form->caption());
         const RECT outer = windowRect(windowOf(*form));
         EXPECT_EQ(outer.left, form->left());
@@ -58,6 +55,23 @@ TEST_F(Win32Test, AMoveByTheUserReachesTheForm)
     EXPECT_EQ(windowRect(windowOf(panel)).left, 30) << "and the layer still moves it";
 }
 
+// No form is resized by the user: a size from elsewhere, as Wine passes on a window manager's late
+// answer to an earlier resize, is put back, and the layer's own resizes still take.
+TEST_F(Win32Test, ASizeFromElsewhereIsPutBackAndTheLayersOwnTakes)
+{
+    platform::Form video(BorderStyle::None, 320, 240, "Kinemo");
+    video.show();
+    ::SetWindowPos(windowOf(video), nullptr, 0, 0, 1024, 240, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT shown = windowRect(windowOf(video));
+    EXPECT_EQ(shown.right - shown.left, 320);
+    EXPECT_EQ(shown.bottom - shown.top, 240);
+    video.setWidth(1024);
+    video.setHeight(768);
+    shown = windowRect(windowOf(video));
+    EXPECT_EQ(shown.right - shown.left, 1024);
+    EXPECT_EQ(shown.bottom - shown.top, 768);
+}
+
 TEST_F(Win32Test, FrameMarginsAreWindowsOwnAndTheWorkAreaLiesOnTheScreen)
 {
     const platform::Margins none = backend->frameMargins(BorderStyle::None);
@@ -74,14 +88,14 @@ TEST_F(Win32Test, FrameMarginsAreWindowsOwnAndTheWorkAreaLiesOnTheScreen)
     EXPECT_GT(work.bottom - work.top, 0);
 }
 
-// WM_CLOSE, from the close box or Alt+F4, is the form's to answer: the panel's handler runs, a
+// WM_CLOSE, from Alt+F4 or a task bar, is the form's to answer: the panel's handler runs, a
 // dialog without one stays.
-TEST_F(Win32Test, ACloseFromTheFrameRunsTheFormsCloseBoxHandler)
+TEST_F(Win32Test, ACloseRequestRunsTheFormsHandler)
 {
     platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
     platform::Form dialog(BorderStyle::Dialog, 210, 310, "dialog");
     int closes = 0;
-    panel.onCloseBox = [&] { ++closes; };
+    panel.onCloseRequest = [&] { ++closes; };
     panel.show();
     dialog.show();
     ::PostMessageW(windowOf(panel), WM_CLOSE, 0, 0);
