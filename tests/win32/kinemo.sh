@@ -135,8 +135,11 @@ pictureMoves || fail "no moving picture"
 waitFor 30 panelOnTop || fail "the full-size video covers the control panel"
 
 # The pointer resting on Stop (the "□" button at 3,0 of the panel, 16x16) shows its hint near it.
+# The hint goes after a few seconds, which one listing of the windows can take on a loaded
+# machine: where it was is kept from the listing that saw it.
 hint() { listed | awk '$2 == "tooltips_class32" && $3 ~ /^v/ {print $5; exit}'; }
-hasHint() { [ -n "$(hint)" ]; }
+seenHint=
+hasHint() { seenHint=$(hint); [ -n "$seenHint" ]; }
 for _ in 1 2 3; do
     read -r left top < <(frame "$clip" 104 50)
     xdotool mousemove --window "$(window "$clip")" $((left + 9)) $((top + 8))
@@ -144,9 +147,9 @@ for _ in 1 2 3; do
     xdotool mousemove --window "$(window "$clip")" $((left + 11)) $((top + 8))
     waitFor 20 hasHint && break
 done
-hasHint || fail "no hint on Stop"
-IFS=, read -r hintLeft hintTop _ _ < <(hint)
-[ "$hintLeft" -lt 150 ] && [ "$hintTop" -gt 600 ] || fail "hint far from Stop: $(hint)"
+[ -n "$seenHint" ] || fail "no hint on Stop"
+IFS=, read -r hintLeft hintTop _ _ <<<"$seenHint"
+[ "$hintLeft" -lt 150 ] && [ "$hintTop" -gt 600 ] || fail "hint far from Stop: $seenHint"
 
 # Set (52,0, 31x16) shows the setup dialog: the inside of the "再生サイズ" frame in the dialog's
 # colour, and the total of 50 frames in full in the label at 232,96 designed 4 pixels wide.
