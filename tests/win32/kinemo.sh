@@ -189,7 +189,11 @@ waitFor 30 panelOnTop || fail "the video covers the panel after the play sizes"
 # Frame指定繰り返し (152,8) with from (192,24) 20 and to (192,48) 30: OK plays the clip round that
 # range. Once the clip's own two seconds are over, its picture still moves, and Set finds it in
 # the range (give or take what a busy machine lets it pass the end by), not at its end, 50.
+# Stop and Play: the clip from its start, which the position bar follows.
+panelClick 11 8
+waitFor 30 isHidden Kinemo || fail "Stop left the video window up"
 barShot bar
+panelClick 44 8
 waitFor 30 barMoves || fail "the position bar does not follow the clip"
 openSetup
 [ "$(controlText KinemoSetup 232,96)" = 50 ] || fail "the frame total: $(controlText KinemoSetup 232,96)"
