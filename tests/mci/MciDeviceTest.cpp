@@ -137,7 +137,7 @@ TEST(SoundDevice, CountsMillisecondsAndPlays)
                                     ::GetModuleHandleW(nullptr), nullptr);
     auto device = platform::mci::openMedia(media("tone.mp3"), reinterpret_cast<uintptr_t>(window));
     EXPECT_FALSE(device->naturalSize());
-    device->setDisplayRect(platform::Rect{0, 0, 160, 120});
+    device->setDisplayRect(platform::Bounds{0, 0, 160, 120});
     EXPECT_NEAR(device->length(), 1000, 100);
     EXPECT_DOUBLE_EQ(device->unitsPerSecond(), 1000.0);
     device->play();
@@ -176,7 +176,7 @@ TEST_P(MpegEnd, TheEndIsSeenAndTheDeviceKeepsAnswering)
     HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr);
     auto device = platform::mci::openMedia(media(GetParam()), reinterpret_cast<uintptr_t>(window));
-    device->setDisplayRect(platform::Rect{0, 0, 160, 120});
+    device->setDisplayRect(platform::Bounds{0, 0, 160, 120});
     const int32_t length = device->length();
     ASSERT_GT(length, 0);
     device->play();
@@ -216,7 +216,7 @@ TEST_P(EndFirstAskedAfter, TheEndIsSeen)
     const std::string path = media(GetParam());
     for (int plays : {1, 2}) {
         auto device = platform::mci::openMedia(path, reinterpret_cast<uintptr_t>(window));
-        device->setDisplayRect(platform::Rect{0, 0, 160, 120});
+        device->setDisplayRect(platform::Bounds{0, 0, 160, 120});
         const int32_t length = device->length();
         for (int play = 0; play < plays; ++play)
             device->play();
@@ -246,7 +246,7 @@ TEST(MpegDevice, SmallSetBacksWhilePlayingDoNotHoldItFromItsEnd)
     HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr);
     auto device = platform::mci::openMedia(media("clip.mpg"), reinterpret_cast<uintptr_t>(window));
-    device->setDisplayRect(platform::Rect{0, 0, 160, 120});
+    device->setDisplayRect(platform::Bounds{0, 0, 160, 120});
     device->play();
     auto nextTick = std::chrono::steady_clock::now();
     int setBacks = 0;
