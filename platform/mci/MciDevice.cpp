@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace platform::mci {
 
@@ -37,50 +36,39 @@ const char* const kTopDownText = "上から下へ記録された非圧縮の AVI
 
 const wchar_t* const kNoticeClass = L"KinemoMciNotice";
 
-// The devices that sent their completion notice, the end of what they played, since it was
-// last asked after.
-std::vector<MCIDEVICEID>& completedDevices()
-{
-    static std::vector<MCIDEVICEID> completed;
-    return completed;
-}
-
+// A device's completion notice, the end of what it played, marks the window it was sent to.
 LRESULT CALLBACK noticeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == MM_MCINOTIFY && wParam == MCI_NOTIFY_SUCCESSFUL)
-        completedDevices().push_back(static_cast<MCIDEVICEID>(lParam));
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 1);
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The window the devices send their completion notices to: one for the program, never shown.
-HWND noticeWindow()
+// The window one device sends its completion notices to, never shown: a notice is that device's
+// whatever device number it names (Wine's MPEG device at times names none).
+HWND createNoticeWindow()
 {
-    static const HWND window = [] {
+    static const bool registered = [] {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = noticeProcedure;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.lpszClassName = kNoticeClass;
-        ::RegisterClassExW(&windowClass);
-        return ::CreateWindowExW(0, kNoticeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 ::GetModuleHandleW(nullptr), nullptr);
+        return ::RegisterClassExW(&windowClass) != 0;
     }();
-    return window;
+    (void)registered;
+    return ::CreateWindowExW(0, kNoticeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ::GetModuleHandleW(nullptr),
+                             nullptr);
 }
 
-// Whether device id has completed since it was last asked; a notice still on its way is
-// taken in first.
-bool takeCompletion(MCIDEVICEID id)
+// Whether a completion notice reached notices since it was last asked; a notice still on its
+// way is taken in first.
+bool takeCompletion(HWND notices)
 {
     MSG notice;
-    while (::PeekMessageW(&notice, noticeWindow(), MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE))
+    while (::PeekMessageW(&notice, notices, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE))
         ::DispatchMessageW(&notice);
-    auto& completed = completedDevices();
-    const auto found = std::find(completed.begin(), completed.end(), id);
-    if (found == completed.end())
-        return false;
-    completed.erase(found);
-    return true;
+    return ::SetWindowLongPtrW(notices, GWLP_USERDATA, 0) != 0;
 }
 
 // The end of a medium is what the device says of it: its completion notice, or a stop it made
@@ -94,7 +82,13 @@ public:
         open();
     }
 
-    ~MciDevice() override { close(); }
+    ~MciDevice() override
+    {
+        close();
+        ::DestroyWindow(notices_);
+    }
+    MciDevice(const MciDevice&) = delete;
+    MciDevice& operator=(const MciDevice&) = delete;
 
     int32_t length() override { return length_; }
 
@@ -113,8 +107,8 @@ public:
         // not resume.
         MCI_GENERIC_PARMS resume{};
         MCI_PLAY_PARMS play{};
-        play.dwCallback = reinterpret_cast<DWORD_PTR>(noticeWindow());
-        takeCompletion(id_);
+        play.dwCallback = reinterpret_cast<DWORD_PTR>(notices_);
+        takeCompletion(notices_);
         if (paused_ && !frames_)
             check(::mciSendCommandW(id_, MCI_RESUME, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&resume)));
         else
@@ -236,7 +230,7 @@ private:
     {
         if (!playing_)
             return;
-        const bool completed = takeCompletion(id_);
+        const bool completed = takeCompletion(notices_);
         const bool inPlay = status(MCI_STATUS_MODE) == MCI_MODE_PLAY;
         seenPlaying_ = seenPlaying_ || inPlay;
         if (completed || (seenPlaying_ && !inPlay)) {
@@ -304,15 +298,15 @@ private:
             return;
         MCI_GENERIC_PARMS close{};
         ::mciSendCommandW(id_, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close));
-        // The next device may get the same number: what this one said is no news of that one.
-        while (takeCompletion(id_)) {
-        }
+        // What the closed medium said is no news of the next one.
+        takeCompletion(notices_);
         id_ = 0;
     }
 
     std::string path_;
     std::optional<uintptr_t> windowId_;
     std::optional<Rect> displayRect_;
+    HWND notices_ = createNoticeWindow();
     MCIDEVICEID id_ = 0;
     bool hasPicture_ = false;
     bool frames_ = false;

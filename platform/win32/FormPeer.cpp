@@ -96,6 +96,17 @@ public:
         ::InvalidateRect(window_, nullptr, TRUE);
     }
 
+    // No form can be resized by the user: a size that comes from elsewhere (under Wine, a window
+    // manager's late answer to an earlier resize of the program's) is put back.
+    void resized()
+    {
+        RECT frame{};
+        ::GetWindowRect(window_, &frame);
+        if (!showing_ && !::IsIconic(window_)
+            && (frame.right - frame.left != form_.width() || frame.bottom - frame.top != form_.height()))
+            show(Property::Geometry);
+    }
+
     // As a dialog does: the control that had the focus when the form was left has it again
     // when the form is active again. False when there is none to give it to.
     bool activated(bool active)
@@ -233,12 +244,17 @@ private:
     HWND lastFocus_ = nullptr;
 };
 
-// Moves, activation, the background, a close from the system, media commands and drops.
+// Moves and sizes, activation, the background, a close from the system, media commands and drops.
 LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOMOVE)) {
-        if (auto* peer = dynamic_cast<FormPeer*>(Peer::of(window)))
-            peer->moved();
+    if (message == WM_WINDOWPOSCHANGED) {
+        const UINT flags = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
+        if (auto* peer = dynamic_cast<FormPeer*>(Peer::of(window))) {
+            if (!(flags & SWP_NOMOVE))
+                peer->moved();
+            if (!(flags & SWP_NOSIZE))
+                peer->resized();
+        }
     }
     if (message == WM_ACTIVATE && !HIWORD(wParam)) {
         const bool active = LOWORD(wParam) != WA_INACTIVE;

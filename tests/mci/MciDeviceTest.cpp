@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <mmsystem.h>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -189,6 +191,23 @@ TEST_P(MpegEnd, TheEndIsSeenAndTheDeviceKeepsAnswering)
 
 INSTANTIATE_TEST_SUITE_P(Mpeg, MpegEnd, ::testing::Values("clip.mpg", "tone.mp3", "clip.dat"),
                          [](const auto& info) { return std::string(info.param).substr(0, 4) + std::string(info.param).substr(5); });
+
+// Wine's MPEG device at times sends its completion notice naming device 0: the notice, whatever
+// device it names, ends the medium of the device it was sent for.
+TEST(CompletionNotice, EndsTheMediumWhateverDeviceItNames)
+{
+    auto device = platform::mci::openMedia(media("raw.avi"), std::nullopt);
+    const int32_t length = device->length();
+    device->play();
+    ASSERT_TRUE(device->playing());
+    ASSERT_LT(device->position(), length);
+    HWND notices = ::FindWindowExW(HWND_MESSAGE, nullptr, L"KinemoMciNotice", nullptr);
+    ASSERT_NE(notices, nullptr);
+    ::PostMessageW(notices, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 0);
+    EXPECT_FALSE(device->playing()) << "ended by the notice";
+    EXPECT_EQ(device->position(), length);
+    device.reset();
+}
 
 // No extension setting of the system names the MPEG device for ".DAT": it is asked for by type.
 TEST(VideoCd, DatOpensOnTheMpegDeviceWithItsPictureAndPlays)

@@ -55,6 +55,23 @@ TEST_F(Win32Test, AMoveByTheUserReachesTheForm)
     EXPECT_EQ(windowRect(windowOf(panel)).left, 30) << "and the layer still moves it";
 }
 
+// No form is resized by the user: a size from elsewhere, as Wine passes on a window manager's late
+// answer to an earlier resize, is put back, and the layer's own resizes still take.
+TEST_F(Win32Test, ASizeFromElsewhereIsPutBackAndTheLayersOwnTakes)
+{
+    platform::Form video(BorderStyle::None, 320, 240, "Kinemo");
+    video.show();
+    ::SetWindowPos(windowOf(video), nullptr, 0, 0, 1024, 240, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT shown = windowRect(windowOf(video));
+    EXPECT_EQ(shown.right - shown.left, 320);
+    EXPECT_EQ(shown.bottom - shown.top, 240);
+    video.setWidth(1024);
+    video.setHeight(768);
+    shown = windowRect(windowOf(video));
+    EXPECT_EQ(shown.right - shown.left, 1024);
+    EXPECT_EQ(shown.bottom - shown.top, 768);
+}
+
 TEST_F(Win32Test, FrameMarginsAreWindowsOwnAndTheWorkAreaLiesOnTheScreen)
 {
     const platform::Margins none = backend->frameMargins(BorderStyle::None);

@@ -15,16 +15,25 @@
 # - a playlist of an MPG and an MP3 advances from each entry to the next and round again, and the
 #   program keeps answering.
 # Every wait ends on what it waits for, within a bound a busy machine meets (tests/support/helpers.sh).
-# usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER TOP-WINDOWS.EXE
+# With "openbox", the same walk on an X server of its own under openbox, which Wine leaves the
+# program's windows to.
+# usage: kinemo.sh KINEMO.EXE MEDIA-FOLDER TOP-WINDOWS.EXE [openbox]
 set -euo pipefail
 kinemo=$1
 media=$2
 lister=$3
+windowManager=${4:-}
 work=$(mktemp -d)
 player=
+started=()
+# managed Y|N: whether Wine leaves the windows of the programs it starts from now on to a
+# window manager (scripts/test-windows.sh makes the prefix with N, for the runs without one)
+managed() { wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f >/dev/null 2>&1; }
 cleanup() {
     [ -n "$player" ] && kill "$player" 2>/dev/null || true
+    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    [ -n "$windowManager" ] && managed N
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,6 +47,11 @@ listed() { wine "$lister" 2>/dev/null | tr -d '\r'; }
 windowsLine() { listed | grep -E " v[-e][-t][-a][-f] [0-9A-Fa-f]+ [-0-9,]+ $1\$" | head -1; }
 isActive() { windowsLine "$1" | grep -qE ' v.{2}a. '; }
 messageBoxUp() { listed | grep -qE '^[0-9A-Fa-f]+ #32770 ve'; }
+# The controls of the visible window titled NAME (top_windows.exe NAME), one a line:
+# CLASS flags(v visible, e enabled, c checked) LEFT,TOP TEXT, a list box's items after it as
+# "item TEXT"; and the text of the control at LEFT,TOP of NAME's client area.
+controls() { wine "$lister" "$1" 2>/dev/null | tr -d '\r'; }
+controlText() { controls "$1" | awk -v at="$2" '$3 == at { sub(/^[^ ]+ [^ ]+ [^ ]+ ?/, ""); print; exit }'; }
 
 editorClick() { clientClick 再生リスト作成 "$1" "$2" 210 310; }
 pickerClick() { clientClick 読込むフォルダを選択してください "$1" "$2" 299 236; }
@@ -52,6 +66,17 @@ pictureMoves() {
 movingPicture() {
     picture_differs screen_shot "$work/before.png" "$work/after.png" && above "$(mean after 900x600+100+0)" 0.2
 }
+# The position bar (3,32 of the panel, 94x15): a shot of it, and its thumb moved since the shot "bar".
+barShot() {
+    local left top x y
+    read -r left top < <(frame "$panel" 104 50)
+    read -r _ _ x y < <(geometry "$panel" | tr 'x+' '  ')
+    import -window root -crop "94x15+$((x + left + 3))+$((y + top + 32))" "$work/$1.png"
+}
+barMoves() {
+    barShot bar-now
+    [ "$(compare -metric AE "$work/bar.png" "$work/bar-now.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1)" -gt 10 ]
+}
 # The panel on the screen: its buttons' light faces, not the picture beneath, and black behind them.
 panelOnTop() {
     local panel left top
@@ -63,6 +88,22 @@ panelOnTop() {
     above "$(mean panel "12x12+$((x + left + 4))+$((y + top + 2))")" 0.5 \
         && ! above "$(mean panel "3x10+$((x + left + 100))+$((y + top + 36))")" 0.05
 }
+
+case $windowManager in
+"") ;;
+openbox)
+    source "$(dirname "$0")/../../scripts/xvfb.sh"
+    start_xvfb "$work" || fail "no X server"
+    started+=("$xvfb_pid")
+    export DISPLAY=$xvfb_display
+    managed Y
+    HOME=$work XDG_CONFIG_HOME=$work openbox >"$work/wm.log" 2>&1 &
+    started+=($!)
+    wmRunning() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    waitFor 100 wmRunning || fail "openbox did not start: $(cat "$work/wm.log")"
+    ;;
+*) fail "unknown window manager $windowManager" ;;
+esac
 
 # Two drives the picker lists, which the prefix has from its start (scripts/test-windows.sh): X:
 # holds the folder to import from, Y: a folder that goes away while the program runs.
@@ -87,6 +128,9 @@ waitFor 300 isShown Kinemo || fail "no title display"
 waitFor 100 isShown "$clip" || fail "no control panel"
 waitFor 50 isGeometry Kinemo 1024x768+0+0 || fail "video window: $(geometry Kinemo)"
 [[ "$(geometry "$clip")" == *+14+693 ]] || fail "control panel: $(geometry "$clip")"
+# Under a window manager, it manages the program's windows.
+managedByTheWindowManager() { xprop -root _NET_CLIENT_LIST | grep -qw "$(printf '0x%x' "$(window "$1")")"; }
+[ -z "$windowManager" ] || managedByTheWindowManager "$clip" || fail "$windowManager does not manage the panel"
 pictureMoves || fail "no moving picture"
 waitFor 30 panelOnTop || fail "the full-size video covers the control panel"
 
@@ -139,6 +183,36 @@ for size in "88 160x120" "64 320x240" "48 1024x768"; do
 done
 waitFor 30 panelOnTop || fail "the video covers the panel after the play sizes"
 
+# Frame指定繰り返し (152,8) with from (192,24) 20 and to (192,48) 30: OK plays the clip round that
+# range. Once the clip's own two seconds are over, its picture still moves, and Set finds it in
+# the range (give or take what a busy machine lets it pass the end by), not at its end, 50.
+barShot bar
+waitFor 30 barMoves || fail "the position bar does not follow the clip"
+openSetup
+[ "$(controlText KinemoSetup 232,96)" = 50 ] || fail "the frame total: $(controlText KinemoSetup 232,96)"
+setupClick 160 16
+setupClick 200 34
+xdotool type --delay 50 20
+setupClick 200 58
+xdotool type --delay 50 30
+controls KinemoSetup | grep -q '^Button v.c 152,8 ' || fail "the repeat switch is not checked"
+closeSetup
+repeatStarted=$(milliseconds_now)
+clipOver() { [ $(($(milliseconds_now) - repeatStarted)) -gt 3000 ]; }
+waitFor 50 clipOver
+pictureMoves || fail "the repeat plays no picture after the clip's length"
+openSetup
+frame=$(controlText KinemoSetup 236,80)
+[ "$frame" -ge 20 ] && [ "$frame" -le 45 ] || fail "the repeat of 20 to 30 stopped at frame $frame"
+# Unchecked, OK closes the dialog and leaves the clip stopped.
+setupClick 160 16
+controls KinemoSetup | grep -q '^Button v.- 152,8 ' || fail "the repeat switch is still checked"
+closeSetup
+# The bar's left arrow (3,32, 15 wide) moves it a step of 100 back, to 0, so far from the device's
+# frame that the device goes there and plays.
+panelClick 10 39
+pictureMoves || fail "a click on the position bar's arrow plays no picture"
+
 # Stop hides the video window.
 panelClick 11 8
 waitFor 30 isHidden Kinemo || fail "Stop left the video window up"
@@ -162,14 +236,18 @@ dialogs() { listed | grep -cE '^[0-9A-Fa-f]+ #32770 v'; }
 xdotool key --delay 50 Tab Tab Tab Tab Tab Tab space
 dialogUp() { [ "$(dialogs)" -gt 0 ]; }
 waitFor 50 dialogUp || fail "Tab and Space on 読込 brought up no open dialog"
-# The file name box has the keyboard once the dialog is active.
+# fileDialog PATH: the file dialog up, active with the keyboard in its file name box, takes PATH
+# typed and Enter, and the editor is active again once it is gone.
 fileDialogActive() { listed | grep -qE '^[0-9A-Fa-f]+ #32770 ve.af'; }
-waitFor 50 fileDialogActive || fail "the open dialog is not active"
-xdotool type --delay 20 "$(windows "$work/list.VFL")"
-xdotool key Return
 dialogGone() { [ "$(dialogs)" -eq 0 ]; }
-waitFor 50 dialogGone || fail "the open dialog stays"
-waitFor 30 editorActive || fail "the editor is not active again after the open dialog"
+fileDialog() {
+    waitFor 50 fileDialogActive || fail "no active file dialog for $1"
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    waitFor 50 dialogGone || fail "the file dialog for $1 stays"
+    waitFor 30 editorActive || fail "the editor is not active again after the file dialog for $1"
+}
+fileDialog "$(windows "$work/list.VFL")"
 
 # A file dropped on the panel while the editor is up does nothing: no video window, the panel
 # keeps its caption; the same file dropped on the editor is appended, which ends the wait.
@@ -185,16 +263,21 @@ entries() {  # the dark rows of the editor's list, 12 pixels each
     done
     echo "$count"
 }
-dropOn() {  # dropOn NAME X Y PATH: drops PATH at X,Y of the window's client area
+# dropOn NAME X Y PATH: drops PATH at X,Y of the window's client area; the drop helper's status,
+# 0 when the window took the drop, 3 when it refused it, 1 when it reached none
+dropOn() {
     local left top x y
     read -r left top < <(frame "$1" "$2" "$3")
     read -r _ _ x y < <(geometry "$1" | tr 'x+' '  ')
-    /usr/bin/python3 "$(dirname "$0")/../e2e/xdnd-drop.py" $((x + left + 60)) $((y + top + 40)) "$4" >/dev/null 2>&1 || true
+    /usr/bin/python3 "$(dirname "$0")/../e2e/xdnd-drop.py" $((x + left + 60)) $((y + top + 40)) "$4" >"$work/drop.log" 2>&1
 }
 [ "$(entries)" -eq 2 ] || fail "the loaded playlist shows $(entries) entries"
 cp "$media/raw.avi" "$work/dropped.avi"
-dropOn "$clip" 104 50 "$work/dropped.avi"
-dropOn 再生リスト作成 210 310 "$work/dropped.avi"
+dropped=0
+dropOn "$clip" 104 50 "$work/dropped.avi" || dropped=$?
+echo "drop on the panel under the editor: status $dropped" >&2
+[ "$dropped" -ne 1 ] || fail "the drop on the panel reached no window: $(cat "$work/drop.log")"
+dropOn 再生リスト作成 210 310 "$work/dropped.avi" || fail "the drop on the editor: $(cat "$work/drop.log")"
 threeEntries() { [ "$(entries)" -eq 3 ]; }
 waitFor 50 threeEntries || fail "a drop on the editor is not appended: $(entries) entries"
 isHidden Kinemo || fail "a drop on the panel under the editor plays"
@@ -204,6 +287,31 @@ editorClick 60 $((9 + 2 * 12 + 6))
 editorClick 76 280
 twoEntries() { [ "$(entries)" -eq 2 ]; }
 waitFor 30 twoEntries || fail "削除 left $(entries) entries"
+
+# 追加 (48,256) appends the file its open dialog is given; △ (8,256) and ▽ (8,272) move the
+# selected entry up and down; 保存 (112,272) writes the entries, each ended by CR LF, to the file
+# its dialog is given.
+listEntries() { controls 再生リスト作成 | sed -n 's/^item //p'; }
+entriesAre() { [ "$(listEntries)" = "$(printf '%s\n' "$@")" ]; }
+mpg=$(windows "$media/clip.mpg")
+mp3=$(windows "$media/tone.mp3")
+added=$(windows "$media/raw.avi")
+editorClick 76 264
+fileDialog "$added"
+waitFor 30 entriesAre "$mpg" "$mp3" "$added" || fail "追加 gave the entries: $(listEntries)"
+editorClick 60 $((9 + 2 * 12 + 6))
+editorClick 24 264
+waitFor 30 entriesAre "$mpg" "$added" "$mp3" || fail "△ gave the entries: $(listEntries)"
+editorClick 24 280
+waitFor 30 entriesAre "$mpg" "$mp3" "$added" || fail "▽ gave the entries: $(listEntries)"
+editorClick 132 280
+fileDialog "$(windows "$work/saved.VFL")"
+printf '%s\r\n' "$mpg" "$mp3" "$added" >"$work/expected.VFL"
+savedAsListed() { cmp -s "$work/saved.VFL" "$work/expected.VFL"; }
+waitFor 30 savedAsListed || fail "保存 wrote: $(od -c "$work/saved.VFL" 2>&1 | head -5)"
+# The added entry, still selected, deleted again.
+editorClick 76 280
+waitFor 30 entriesAre "$mpg" "$mp3" || fail "削除 gave the entries: $(listEntries)"
 
 # ディレクトリー読込 (67,292) opens the folder picker over the editor, active.
 pickerActive() { isShown 読込むフォルダを選択してください && isActive 読込むフォルダを選択してください; }
@@ -263,17 +371,8 @@ wine "$kinemo" "$(windows "$media/tone.mp3")" >>"$work/log" 2>&1 &
 player=$!
 waitFor 100 isShown tone.mp3 || fail "no control panel for the sound file"
 # It plays: the position bar's thumb moves, which no message box would let it.
-barShot() {
-    local left top x y
-    read -r left top < <(frame tone.mp3 104 50)
-    read -r _ _ x y < <(geometry tone.mp3 | tr 'x+' '  ')
-    import -window root -crop "94x15+$((x + left + 3))+$((y + top + 32))" "$work/$1.png"
-}
+panel=tone.mp3
 barShot bar
-barMoves() {
-    barShot bar-now
-    [ "$(compare -metric AE "$work/bar.png" "$work/bar-now.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1)" -gt 10 ]
-}
 waitFor 50 barMoves || fail "the sound file does not play"
 waitFor 30 isHidden Kinemo || fail "a window over the sound file: $(geometry Kinemo)"
 messageBoxUp && fail "a message box over the sound file"

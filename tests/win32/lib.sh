@@ -19,13 +19,20 @@ isGeometry() { [ "$(geometry "$1")" = "$2" ]; }
 isShown() { [ -n "$(window "$1")" ]; }
 isHidden() { [ -z "$(window "$1")" ]; }
 # frame NAME CLIENT-WIDTH CLIENT-HEIGHT: "LEFT TOP", the client area's offset in the X window
-# (Wine draws the frame itself)
+# (Wine draws the frame itself, but under a window manager), once the window holds the client
+# area: a window manager may still be fitting a window it has just mapped
 frame() {
     local size width height
+    waitFor 30 holdsClientArea "$@" || echo "$1 shows $(geometry "$1"), less than its client area $2x$3" >&2
     size=$(geometry "$1" | cut -d+ -f1)
     width=${size%x*}
     height=${size#*x}
     echo "$(((width - $2) / 2)) $((height - $3 - (width - $2) / 2))"
+}
+holdsClientArea() {
+    local size
+    size=$(geometry "$1" | cut -d+ -f1)
+    [ -n "$size" ] && [ "${size%x*}" -ge "$2" ] && [ "${size#*x}" -ge "$3" ]
 }
 # clientClick NAME X Y CLIENT-WIDTH CLIENT-HEIGHT: a click at X,Y of the client area of the
 # window titled NAME
