@@ -135,8 +135,11 @@ pictureMoves || fail "no moving picture"
 waitFor 30 panelOnTop || fail "the full-size video covers the control panel"
 
 # The pointer resting on Stop (the "□" button at 3,0 of the panel, 16x16) shows its hint near it.
+# The hint goes after a few seconds, which one listing of the windows can take on a loaded
+# machine: where it was is kept from the listing that saw it.
 hint() { listed | awk '$2 == "tooltips_class32" && $3 ~ /^v/ {print $5; exit}'; }
-hasHint() { [ -n "$(hint)" ]; }
+seenHint=
+hasHint() { seenHint=$(hint); [ -n "$seenHint" ]; }
 for _ in 1 2 3; do
     read -r left top < <(frame "$clip" 104 50)
     xdotool mousemove --window "$(window "$clip")" $((left + 9)) $((top + 8))
@@ -144,9 +147,9 @@ for _ in 1 2 3; do
     xdotool mousemove --window "$(window "$clip")" $((left + 11)) $((top + 8))
     waitFor 20 hasHint && break
 done
-hasHint || fail "no hint on Stop"
-IFS=, read -r hintLeft hintTop _ _ < <(hint)
-[ "$hintLeft" -lt 150 ] && [ "$hintTop" -gt 600 ] || fail "hint far from Stop: $(hint)"
+[ -n "$seenHint" ] || fail "no hint on Stop"
+IFS=, read -r hintLeft hintTop _ _ <<<"$seenHint"
+[ "$hintLeft" -lt 150 ] && [ "$hintTop" -gt 600 ] || fail "hint far from Stop: $seenHint"
 
 # Set (52,0, 31x16) shows the setup dialog: the inside of the "再生サイズ" frame in the dialog's
 # colour, and the total of 50 frames in full in the label at 232,96 designed 4 pixels wide.
@@ -186,7 +189,11 @@ waitFor 30 panelOnTop || fail "the video covers the panel after the play sizes"
 # Frame指定繰り返し (152,8) with from (192,24) 20 and to (192,48) 30: OK plays the clip round that
 # range. Once the clip's own two seconds are over, its picture still moves, and Set finds it in
 # the range (give or take what a busy machine lets it pass the end by), not at its end, 50.
+# Stop and Play: the clip from its start, which the position bar follows.
+panelClick 11 8
+waitFor 30 isHidden Kinemo || fail "Stop left the video window up"
 barShot bar
+panelClick 44 8
 waitFor 30 barMoves || fail "the position bar does not follow the clip"
 openSetup
 [ "$(controlText KinemoSetup 232,96)" = 50 ] || fail "the frame total: $(controlText KinemoSetup 232,96)"
