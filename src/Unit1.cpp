@@ -48,7 +48,7 @@ void TForm1::Timer1Timer()
 {
     Timer1.setInterval(0);
     const platform::Rect area = platform::workArea();
-    Form2->setTop((area.bottom - area.top) - 75);
+    Form2->setTop(area.height() - 75);
     // 107 leaves the 99 pixels the panel's controls need inside a thin frame; a wider frame
     // gets a wider window, so that "X" and ">>" are not cut.
     const int frame = Form2->width() - Form2->clientWidth();
@@ -83,9 +83,9 @@ void TForm1::Button1Click()
         Button1Click3();
     } else {
         const platform::Rect area = platform::workArea();
-        setTop(half(area.bottom - area.top) - h);
+        setTop(half(area.height()) - h);
         setWidth(2 * w);
-        setLeft(half(area.right - area.left) - w);
+        setLeft(half(area.width()) - w);
         setHeight(2 * h);
         fillWithPanel();
     }
@@ -95,9 +95,9 @@ void TForm1::Button1Click2()
 {
     const platform::Rect area = platform::workArea();
     setTop(0);
-    setWidth(area.right - area.left);
+    setWidth(area.width());
     setLeft(0);
-    setHeight(area.bottom - area.top);
+    setHeight(area.height());
     fillWithPanel();
 }
 
@@ -105,9 +105,9 @@ void TForm1::Button1Click3()
 {
     const platform::Rect area = platform::workArea();
     const auto [w, h] = naturalSize();
-    setTop(half(area.bottom - area.top) - half(h));
+    setTop(half(area.height()) - half(h));
     setWidth(w);
-    setLeft(half(area.right - area.left) - half(w));
+    setLeft(half(area.width()) - half(w));
     setHeight(h);
     fillWithPanel();
 }
@@ -115,8 +115,8 @@ void TForm1::Button1Click3()
 // The picture's own size: the display rectangle as the device reports it right after open.
 platform::Size TForm1::naturalSize() const
 {
-    const platform::Rect natural = MediaPlayer1.displayRect();
-    return {natural.right - natural.left, natural.bottom - natural.top};
+    const platform::Bounds natural = MediaPlayer1.displayRect();
+    return {natural.width, natural.height};
 }
 
 // The panel covers the whole window and the picture is stretched over the panel; then play.

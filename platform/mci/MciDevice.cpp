@@ -157,12 +157,13 @@ public:
     std::optional<Size> naturalSize() override { return hasPicture_ ? sourceSize() : std::nullopt; }
 
     // Without a picture there is nothing to place.
-    void setDisplayRect(const Rect& rect) override
+    void setDisplayRect(const Bounds& rect) override
     {
         if (!hasPicture_)
             return;
         MCI_DGV_RECT_PARMS put{};
-        put.rc = RECT{rect.left, rect.top, rect.right, rect.bottom};
+        // The device reads right and bottom as the width and the height.
+        put.rc = RECT{rect.left, rect.top, rect.width, rect.height};
         displayRect_ = rect;
         check(::mciSendCommandW(id_, MCI_PUT, MCI_DGV_PUT_DESTINATION | MCI_DGV_RECT | MCI_WAIT,
                                 reinterpret_cast<DWORD_PTR>(&put)));
@@ -305,7 +306,7 @@ private:
 
     std::string path_;
     std::optional<uintptr_t> windowId_;
-    std::optional<Rect> displayRect_;
+    std::optional<Bounds> displayRect_;
     HWND notices_ = createNoticeWindow();
     MCIDEVICEID id_ = 0;
     bool hasPicture_ = false;

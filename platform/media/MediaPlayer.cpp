@@ -47,7 +47,7 @@ void MediaPlayer::open()
     device_->setVolume(volume_);
     tags_ = device_->tags();
     const auto size = device_->naturalSize();
-    displayRect_ = size ? Rect{0, 0, size->width, size->height} : Rect{};
+    displayRect_ = size ? Bounds{0, 0, size->width, size->height} : Bounds{};
 }
 
 void MediaPlayer::close()
@@ -122,7 +122,7 @@ int32_t MediaPlayer::trackLength(int)
     return device().length();
 }
 
-void MediaPlayer::setDisplayRect(const Rect& rect)
+void MediaPlayer::setDisplayRect(const Bounds& rect)
 {
     if (!device_ || !device_->naturalSize())
         return;

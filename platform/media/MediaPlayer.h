@@ -38,7 +38,7 @@ public:
     virtual bool playing() = 0;              // since play(), until stopped or at the end
     virtual double unitsPerSecond() = 0;     // of the time format: frames or 1000
     virtual std::optional<Size> naturalSize() = 0;  // nullopt: no picture
-    virtual void setDisplayRect(const Rect& rect) = 0;  // left, top, width, height in the panel
+    virtual void setDisplayRect(const Bounds& rect) = 0;  // in the panel
     // Read once at the open; a device that can't read them says nothing.
     virtual MediaTags tags() { return {}; }
     // 1 plays the sound as recorded, 0 silences it; a device without the control ignores it.
@@ -82,8 +82,8 @@ public:
     bool hasPicture();
     double unitsPerSecond();
     int32_t trackLength(int track);
-    Rect displayRect() const { return displayRect_; }
-    void setDisplayRect(const Rect& rect);
+    Bounds displayRect() const { return displayRect_; }
+    void setDisplayRect(const Bounds& rect);
 
 private:
     MediaDevice& device();
@@ -93,7 +93,7 @@ private:
     std::unique_ptr<MediaDevice> device_;
     MediaTags tags_;
     double volume_ = 1.0;
-    Rect displayRect_;
+    Bounds displayRect_;
     uint64_t jumps_ = 0;
 };
 

@@ -251,7 +251,7 @@ public:
     double unitsPerSecond() override { return hasPicture_ ? framesPerSecond_ : 1000.0; }
     std::optional<Size> naturalSize() override { return hasPicture_ ? std::optional<Size>(format_.size) : std::nullopt; }
 
-    void setDisplayRect(const Rect& rect) override
+    void setDisplayRect(const Bounds& rect) override
     {
         if (picture_)
             picture_->place(rect);

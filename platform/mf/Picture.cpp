@@ -103,9 +103,9 @@ Picture::~Picture()
     ::DestroyWindow(window_);
 }
 
-void Picture::place(const Rect& rect)
+void Picture::place(const Bounds& rect)
 {
-    ::SetWindowPos(window_, HWND_TOP, rect.left, rect.top, rect.right, rect.bottom, SWP_NOACTIVATE);
+    ::SetWindowPos(window_, HWND_TOP, rect.left, rect.top, rect.width, rect.height, SWP_NOACTIVATE);
     ::InvalidateRect(window_, nullptr, FALSE);
 }
 

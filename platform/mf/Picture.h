@@ -38,7 +38,7 @@ public:
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
-    void place(const Rect& rect);  // left, top, width, height in the panel
+    void place(const Bounds& rect);  // in the panel
     // Shows frame (size.width x size.height BGRX, as convertToBgrx makes it) and hands the one
     // it replaces back in frame, for the next picture to be converted into.
     void present(std::vector<uint32_t>& frame, Size size);

@@ -149,7 +149,7 @@ public:
     bool playing() override { return playing_ && !flagProperty(mpv_, "eof-reached"); }
     double unitsPerSecond() override { return unitsPerSecond_; }
     std::optional<Size> naturalSize() override { return naturalSize_; }
-    void setDisplayRect(const Rect&) override;
+    void setDisplayRect(const Bounds&) override;
     MediaTags tags() override { return tags_; }
     void setVolume(double volume) override;
 
@@ -350,7 +350,7 @@ void MpvDevice::seek(int32_t target)
 // open went to where the window was then, and mpv redraws a stopped picture only a tenth of a
 // second after a file starts. Decoding the picture again draws it now, where the window is.
 // (The software presenter redraws the picture itself as soon as the window changes.)
-void MpvDevice::setDisplayRect(const Rect&)
+void MpvDevice::setDisplayRect(const Bounds&)
 {
     if (inWindow_ && naturalSize_ && !redrawnByPresenter_ && !playing())
         seek(position());

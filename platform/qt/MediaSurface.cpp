@@ -81,10 +81,10 @@ public:
     MediaTags tags() override { return device_->tags(); }
     void setVolume(double volume) override { device_->setVolume(volume); }
 
-    void setDisplayRect(const Rect& rect) override
+    void setDisplayRect(const Bounds& rect) override
     {
         if (picture_ && surface_) {
-            surface_->setGeometry(rect.left, rect.top, rect.right, rect.bottom);
+            surface_->setGeometry(rect.left, rect.top, rect.width, rect.height);
             syncWithServer();
         }
         device_->setDisplayRect(rect);

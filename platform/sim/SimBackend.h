@@ -154,7 +154,7 @@ public:
     void stop() override;
     void seek(int32_t position) override;
     std::optional<Size> naturalSize() override { return medium_.picture; }
-    void setDisplayRect(const Rect& rect) override { displayRect_ = rect; }
+    void setDisplayRect(const Bounds& rect) override { displayRect_ = rect; }
     bool playing() override;
     double unitsPerSecond() override { return 1000.0 / medium_.msPerFrame; }
     MediaTags tags() override { return medium_.tags; }
@@ -162,7 +162,7 @@ public:
     double volume() const { return volume_; }
 
     const std::string& path() const { return path_; }
-    Rect displayRect() const { return displayRect_; }
+    Bounds displayRect() const { return displayRect_; }
     int seekCount() const { return seekCount_; }
 
 private:
@@ -172,7 +172,7 @@ private:
     bool playing_ = false;
     int32_t startPosition_ = 0;
     int64_t startTime_ = 0;
-    Rect displayRect_;
+    Bounds displayRect_;
     int seekCount_ = 0;
     double volume_ = 1.0;
 };

@@ -23,8 +23,8 @@ Form::Form(BorderStyle style, int clientWidth, int clientHeight, const std::stri
     const int height = clientHeight + m.top + m.bottom;
     if (placement == Placement::CentredAtStart) {
         const Rect screen = Toolkit::current().backend().screen();
-        left = screen.left + (screen.right - screen.left - width) / 2;
-        top = screen.top + (screen.bottom - screen.top - height) / 2;
+        left = screen.left + (screen.width() - width) / 2;
+        top = screen.top + (screen.height() - height) / 2;
     }
     setBounds(left, top, width, height);
     setText(caption);
@@ -67,8 +67,8 @@ void Form::setVisible(bool v)
 {
     if (v && !shownOnce_ && placement_ == Placement::CentredOnFirstShow) {
         const Rect screen = Toolkit::current().backend().screen();
-        setLeft(screen.left + (screen.right - screen.left - width()) / 2);
-        setTop(screen.top + (screen.bottom - screen.top - height()) / 2);
+        setLeft(screen.left + (screen.width() - width()) / 2);
+        setTop(screen.top + (screen.height() - height()) / 2);
     }
     const bool appearing = v && !visible();
     if (v)

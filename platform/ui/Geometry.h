@@ -2,12 +2,24 @@
 
 namespace platform {
 
-// Left, Top, Right, Bottom. For display rectangles Right holds the width and Bottom the height.
+// A place and a size: a form's outer frame on the screen, a control's place in its parent's
+// client area, where a picture is drawn in its display panel.
+struct Bounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Bounds&) const = default;
+};
+
+// An area of the screen by its edges: right and bottom are coordinates, just past the area.
 struct Rect {
     int left = 0;
     int top = 0;
     int right = 0;
     int bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
     bool operator==(const Rect&) const = default;
 };
 

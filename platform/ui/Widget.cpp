@@ -50,7 +50,7 @@ void Widget::setHeight(int v) { setBounds(left(), top(), width(), v); }
 
 void Widget::setBounds(int left, int top, int width, int height)
 {
-    const Rect r{left, top, width, height};
+    const Bounds r{left, top, width, height};
     if (r == bounds_)
         return;
     bounds_ = r;

@@ -50,10 +50,11 @@ public:
     WidgetPeer* peer() const { return peer_.get(); }
 
     // For a form: outer position and size on the screen. For a control: in the parent's client area.
+    Bounds bounds() const { return bounds_; }
     int left() const { return bounds_.left; }
     int top() const { return bounds_.top; }
-    int width() const { return bounds_.right; }
-    int height() const { return bounds_.bottom; }
+    int width() const { return bounds_.width; }
+    int height() const { return bounds_.height; }
     void setLeft(int v);
     void setTop(int v);
     void setWidth(int v);
@@ -112,7 +113,7 @@ private:
     Widget* parent_;
     std::vector<Widget*> children_;
     std::unique_ptr<WidgetPeer> peer_;
-    Rect bounds_;
+    Bounds bounds_;
     bool visible_ = true;
     bool enabled_ = true;
     bool tabStop_ = true;

@@ -48,7 +48,7 @@ public:
         return picture_.layout;
     }
 
-    void setDisplayRect(const Rect& rect) override
+    void setDisplayRect(const Bounds& rect) override
     {
         rect_ = rect;
         show();
@@ -62,7 +62,7 @@ private:
     {
         const Scale s = scaleOf(display_);
         shownAt_ = s.dpi();
-        device_->setDisplayRect(Rect{s.device(rect_.left), s.device(rect_.top), s.width(rect_.right), s.height(rect_.bottom)});
+        device_->setDisplayRect(Bounds{s.device(rect_.left), s.device(rect_.top), s.width(rect_.width), s.height(rect_.height)});
     }
 
     static LRESULT CALLBACK resized(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
@@ -75,7 +75,7 @@ private:
 
     std::unique_ptr<MediaDevice> device_;
     HWND display_;
-    Rect rect_;
+    Bounds rect_;
     UINT shownAt_ = 0;
     PictureSize picture_;
 };

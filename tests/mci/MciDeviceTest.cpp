@@ -136,7 +136,7 @@ TEST(SoundDevice, CountsMillisecondsAndPlays)
                                     ::GetModuleHandleW(nullptr), nullptr);
     auto device = platform::mci::openMedia(media("tone.mp3"), reinterpret_cast<uintptr_t>(window));
     EXPECT_FALSE(device->naturalSize());
-    device->setDisplayRect(platform::Rect{0, 0, 160, 120});
+    device->setDisplayRect(platform::Bounds{0, 0, 160, 120});
     EXPECT_NEAR(device->length(), 1000, 100);
     EXPECT_DOUBLE_EQ(device->unitsPerSecond(), 1000.0);
     device->play();
@@ -175,7 +175,7 @@ TEST_P(MpegEnd, TheEndIsSeenAndTheDeviceKeepsAnswering)
     HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr);
     auto device = platform::mci::openMedia(media(GetParam()), reinterpret_cast<uintptr_t>(window));
-    device->setDisplayRect(platform::Rect{0, 0, 160, 120});
+    device->setDisplayRect(platform::Bounds{0, 0, 160, 120});
     const int32_t length = device->length();
     ASSERT_GT(length, 0);
     device->play();

@@ -84,8 +84,8 @@ protected:
         HDC dc = ::GetDC(window);
         int number = 0;
         for (int bit = 0; bit < 8; ++bit) {
-            const COLORREF colour = ::GetPixel(dc, shownAt.left + (2 * bit + 1) * shownAt.right / 16,
-                                               shownAt.top + shownAt.bottom / 2);
+            const COLORREF colour = ::GetPixel(dc, shownAt.left + (2 * bit + 1) * shownAt.width / 16,
+                                               shownAt.top + shownAt.height / 2);
             const int green = GetGValue(colour);
             if (green > 180)
                 number |= 1 << bit;
@@ -98,14 +98,14 @@ protected:
         return number;
     }
 
-    void place(const platform::Rect& rect)
+    void place(const platform::Bounds& rect)
     {
         shownAt = rect;
         device->setDisplayRect(rect);
     }
 
     HWND window = nullptr;
-    platform::Rect shownAt{0, 0, 160, 120};
+    platform::Bounds shownAt{0, 0, 160, 120};
     std::unique_ptr<platform::MediaDevice> device;
 };
 
@@ -143,10 +143,10 @@ TEST_F(NumberedClip, StepsShowOneFrameAfterAnother)
 TEST_F(NumberedClip, ShowsThePictureAtEveryDisplaySize)
 {
     device->seek(77);
-    for (const platform::Rect& rect : {platform::Rect{0, 0, 160, 120}, platform::Rect{0, 0, 320, 240},
-                                       platform::Rect{0, 0, 400, 300}, platform::Rect{30, 20, 96, 72}}) {
+    for (const platform::Bounds& rect : {platform::Bounds{0, 0, 160, 120}, platform::Bounds{0, 0, 320, 240},
+                                         platform::Bounds{0, 0, 400, 300}, platform::Bounds{30, 20, 96, 72}}) {
         place(rect);
-        EXPECT_EQ(shown(), 77) << rect.left << "," << rect.top << " " << rect.right << "x" << rect.bottom;
+        EXPECT_EQ(shown(), 77) << rect.left << "," << rect.top << " " << rect.width << "x" << rect.height;
     }
 }
 

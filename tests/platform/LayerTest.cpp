@@ -313,7 +313,7 @@ TEST_F(LayerTest, MediaStepClampsAndStartsOverAtTheEnd)
     platform::MediaPlayer player(panel);
     player.setFileName("/media/clip.avi");
     player.open();
-    EXPECT_EQ(player.displayRect(), (platform::Rect{0, 0, 320, 240}));
+    EXPECT_EQ(player.displayRect(), (platform::Bounds{0, 0, 320, 240}));
     player.step(100);
     player.step(-37);
     EXPECT_EQ(player.position(), 63);

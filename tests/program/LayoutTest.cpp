@@ -7,7 +7,7 @@ TEST_F(ProgramTest, LayoutsFollowThePlaySizeAndTheWorkArea)
         platform::Rect workArea;
         platform::Size picture;
         platform::RadioButton TForm3::*size;
-        platform::Rect window;  // left, top, width, height
+        platform::Bounds window;
     };
     const Case cases[] = {
         {"original", {0, 0, 1024, 738}, {320, 240}, &TForm3::RadioButton3, {352, 249, 320, 240}},
@@ -24,13 +24,9 @@ TEST_F(ProgramTest, LayoutsFollowThePlaySizeAndTheWorkArea)
         launchIdle();
         (Form3->*c.size).userClick();
         play("/media/clip.avi");
-        EXPECT_EQ((platform::Rect{Form1->left(), Form1->top(), Form1->width(), Form1->height()}), c.window)
-            << c.name;
-        EXPECT_EQ((platform::Rect{Form1->Panel1.left(), Form1->Panel1.top(), Form1->Panel1.width(),
-                                  Form1->Panel1.height()}),
-                  (platform::Rect{0, 0, c.window.right, c.window.bottom}))
-            << c.name;
-        EXPECT_EQ(device()->displayRect(), (platform::Rect{0, 0, c.window.right, c.window.bottom})) << c.name;
+        EXPECT_EQ(Form1->bounds(), c.window) << c.name;
+        EXPECT_EQ(Form1->Panel1.bounds(), (platform::Bounds{0, 0, c.window.width, c.window.height})) << c.name;
+        EXPECT_EQ(device()->displayRect(), (platform::Bounds{0, 0, c.window.width, c.window.height})) << c.name;
         EXPECT_TRUE(Form1->visible()) << c.name;
         EXPECT_TRUE(device()->playing()) << c.name;
         app.reset();

@@ -22,7 +22,7 @@ TEST_F(ProgramTest, PlayOpensLaysOutAndPlays)
     EXPECT_EQ(Form2->caption(), "clip.avi");
     EXPECT_TRUE(Form2->Timer1.armed());
     EXPECT_FALSE(Form2->Timer2.armed()) << "no playlist, no watcher";
-    EXPECT_EQ(device()->displayRect(), (platform::Rect{0, 0, 1024, 738}));
+    EXPECT_EQ(device()->displayRect(), (platform::Bounds{0, 0, 1024, 738}));
 }
 
 TEST_F(ProgramTest, UnsupportedFilesAreReportedAndCleared)
@@ -74,7 +74,7 @@ TEST_F(ProgramTest, PlayAfterPauseResumesInPlaceWithoutNewLayout)
     sim.advance(4000);
     Form1->Panel1.userMouseDown(platform::MouseButton::Left, 10, 10);
     Form1->Panel1.userMouseUp(platform::MouseButton::Left, 30, 25);
-    const platform::Rect placed{Form1->left(), Form1->top(), Form1->width(), Form1->height()};
+    const platform::Bounds placed = Form1->bounds();
 
     Form2->Button8.userClick();
     const int32_t paused = device()->position();
@@ -87,7 +87,7 @@ TEST_F(ProgramTest, PlayAfterPauseResumesInPlaceWithoutNewLayout)
     Form2->Button2.userClick();
     EXPECT_TRUE(device()->playing());
     EXPECT_EQ(device()->position(), paused);
-    EXPECT_EQ((platform::Rect{Form1->left(), Form1->top(), Form1->width(), Form1->height()}), placed);
+    EXPECT_EQ(Form1->bounds(), placed);
     EXPECT_EQ(sim.openCount(), 1);
 }
 

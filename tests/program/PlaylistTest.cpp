@@ -172,7 +172,7 @@ TEST_F(PlaylistTest, AdvancingKeepsTheVideoWindowAsTheLastLayoutLeftIt)
     Form2->Button5.userClick();
     EXPECT_EQ(device()->path(), "/media/a.avi");
     EXPECT_FALSE(Form1->visible());
-    EXPECT_EQ(device()->displayRect(), (platform::Rect{0, 0, Form1->width(), Form1->height()}));
+    EXPECT_EQ(device()->displayRect(), (platform::Bounds{0, 0, Form1->width(), Form1->height()}));
 }
 
 TEST_F(PlaylistTest, AfterFileThereIsNoPlaylistToMoveThrough)

@@ -17,7 +17,7 @@ struct Opening {
     std::string path;
     std::optional<uintptr_t> windowId;
     bool surfaceAliveAtDeviceEnd = false;
-    std::optional<platform::Rect> drawnAt;
+    std::optional<platform::Bounds> drawnAt;
 };
 
 // A device that draws nothing; it only notes how the backend treats it.
@@ -34,7 +34,7 @@ public:
     bool playing() override { return false; }
     double unitsPerSecond() override { return 25; }
     std::optional<platform::Size> naturalSize() override { return picture_; }
-    void setDisplayRect(const platform::Rect& rect) override { opening_.drawnAt = rect; }
+    void setDisplayRect(const platform::Bounds& rect) override { opening_.drawnAt = rect; }
 
 private:
     bool surfaceExists() const
@@ -85,12 +85,12 @@ TEST_F(MediaSurfaceTest, PictureGoesToANativeChildOfThePanelAtTheDisplayRectangl
     EXPECT_TRUE(surface->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(surface->geometry(), QRect(0, 0, 320, 240));
     EXPECT_TRUE(surface->isVisibleTo(qt(panel)));
-    EXPECT_EQ(player.displayRect(), (platform::Rect{0, 0, 320, 240}));
+    EXPECT_EQ(player.displayRect(), (platform::Bounds{0, 0, 320, 240}));
 
     player.setDisplayRect({10, 20, 600, 400});
     EXPECT_EQ(surface->geometry(), QRect(10, 20, 600, 400));
     ASSERT_TRUE(opening.drawnAt.has_value());
-    EXPECT_EQ(*opening.drawnAt, (platform::Rect{10, 20, 600, 400}));
+    EXPECT_EQ(*opening.drawnAt, (platform::Bounds{10, 20, 600, 400}));
 
     player.close();
     EXPECT_TRUE(opening.surfaceAliveAtDeviceEnd);
@@ -121,7 +121,7 @@ TEST_F(MediaSurfaceTest, FilesOneAfterAnotherShareTheSurface)
     ASSERT_EQ(surfaces(), QList<QWidget*>{surface});
     EXPECT_TRUE(surface->isVisibleTo(qt(panel)));
     EXPECT_EQ(surface->geometry(), QRect(10, 20, 600, 400));
-    EXPECT_EQ(player.displayRect(), (platform::Rect{0, 0, 320, 240}));
+    EXPECT_EQ(player.displayRect(), (platform::Bounds{0, 0, 320, 240}));
 }
 
 TEST_F(MediaSurfaceTest, SoundHasNoSurfaceShown)
