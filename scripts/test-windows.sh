@@ -2,7 +2,8 @@
 # Cross-builds Kinemo for 64-bit Windows with mingw-w64 (CMake preset "windows") and runs its
 # tests under Wine, in a Wine prefix and on an X server of their own that end with the run; then
 # the same whole suite for the 32-bit build (preset "windows32") under Wine's 32-bit part. Among
-# them the program runs at 96 and at 144 dpi (win32_dpi).
+# them the program runs at 96 and at 144 dpi (win32_dpi), and plays the media Windows users have at
+# both (win32_media, win32_media_144).
 # usage: test-windows.sh [SOURCE-ROOT]
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}

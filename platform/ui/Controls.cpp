@@ -79,10 +79,7 @@ CheckBox::CheckBox(Widget* parent, int left, int top, int width, int height, con
 
 void CheckBox::setChecked(bool v)
 {
-    if (v == checked_)
-        return;
-    checked_ = v;
-    notify(Property::Checked);
+    change(checked_, v, Property::Checked);
 }
 
 void CheckBox::userClick()
@@ -102,11 +99,7 @@ RadioButton::RadioButton(Widget* parent, int left, int top, int width, int heigh
 
 void RadioButton::setChecked(bool v)
 {
-    if (v == checked_)
-        return;
-    checked_ = v;
-    notify(Property::Checked);
-    if (!v || !parent())
+    if (!change(checked_, v, Property::Checked) || !v || !parent())
         return;
     for (Widget* sibling : parent()->children())
         if (sibling != this && sibling->kind() == WidgetKind::RadioButton)

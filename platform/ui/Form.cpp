@@ -53,14 +53,12 @@ int Form::clientHeight() const
 
 void Form::setAlwaysOnTop(bool v)
 {
-    alwaysOnTop_ = v;
-    notify(Property::Style);
+    set(alwaysOnTop_, v, Property::Style);
 }
 
 void Form::setHasIcon(bool v)
 {
-    hasIcon_ = v;
-    notify(Property::Icon);
+    set(hasIcon_, v, Property::Icon);
 }
 
 void Form::setVisible(bool v)
@@ -109,8 +107,7 @@ void Form::showModal()
 
 void Form::setShortcuts(std::vector<Shortcut> shortcuts)
 {
-    shortcuts_ = std::move(shortcuts);
-    notify(Property::Shortcuts);
+    set(shortcuts_, std::move(shortcuts), Property::Shortcuts);
 }
 
 void Form::userShortcut(KeyChord keys)
@@ -124,8 +121,7 @@ void Form::userShortcut(KeyChord keys)
 
 void Form::setDropHandler(DropHandler handler)
 {
-    onDrop_ = std::move(handler);
-    notify(Property::Drops);
+    set(onDrop_, std::move(handler), Property::Drops);
 }
 
 void Form::userDrop(const std::vector<std::string>& paths)

@@ -11,8 +11,7 @@ Panel::Panel(Widget* parent, int left, int top, int width, int height) : Widget(
 
 void Panel::setBeveled(bool v)
 {
-    beveled_ = v;
-    notify(Property::Style);
+    set(beveled_, v, Property::Style);
 }
 
 bool Panel::inside(int x, int y) const

@@ -18,35 +18,25 @@ void ScrollBar::setMax(int32_t v)
 {
     if (v < min_)
         throw Error("プロパティ値が無効です (" + toDecimal(v) + ")");
-    if (v == max_)
-        return;
-    max_ = v;
-    notify(Property::Range);
-    if (position_ > max_)
+    if (change(max_, v, Property::Range) && position_ > max_)
         setPosition(max_);
 }
 
 void ScrollBar::setPosition(int32_t v)
 {
     v = std::clamp(v, min_, max_);
-    if (v == position_)
-        return;
-    position_ = v;
-    notify(Property::Range);
-    if (onChange)
+    if (change(position_, v, Property::Range) && onChange)
         onChange();
 }
 
 void ScrollBar::setLineStep(int32_t v)
 {
-    lineStep_ = static_cast<uint16_t>(v);
-    notify(Property::Steps);
+    set(lineStep_, static_cast<uint16_t>(v), Property::Steps);
 }
 
 void ScrollBar::setPageStep(int32_t v)
 {
-    pageStep_ = static_cast<uint16_t>(v);
-    notify(Property::Steps);
+    set(pageStep_, static_cast<uint16_t>(v), Property::Steps);
 }
 
 void ScrollBar::userMoveTo(int64_t v)

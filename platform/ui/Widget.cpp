@@ -50,54 +50,38 @@ void Widget::setHeight(int v) { setBounds(left(), top(), width(), v); }
 
 void Widget::setBounds(int left, int top, int width, int height)
 {
-    const Bounds r{left, top, width, height};
-    if (r == bounds_)
-        return;
-    bounds_ = r;
-    notify(Property::Geometry);
+    change(bounds_, Bounds{left, top, width, height}, Property::Geometry);
 }
 
 void Widget::setVisible(bool v)
 {
-    if (v == visible_)
-        return;
-    visible_ = v;
-    notify(Property::Visible);
+    change(visible_, v, Property::Visible);
 }
 
 void Widget::setEnabled(bool v)
 {
-    if (v == enabled_)
-        return;
-    enabled_ = v;
-    notify(Property::Enabled);
+    change(enabled_, v, Property::Enabled);
 }
 
 void Widget::setText(const std::string& t)
 {
-    if (t == text_)
-        return;
-    text_ = t;
-    notify(Property::Text);
-    textChanged();
+    if (change(text_, t, Property::Text))
+        textChanged();
 }
 
 void Widget::setHint(const std::string& h)
 {
-    hint_ = h;
-    notify(Property::Hint);
+    set(hint_, h, Property::Hint);
 }
 
 void Widget::setCursor(Cursor c)
 {
-    cursor_ = c;
-    notify(Property::Cursor);
+    set(cursor_, c, Property::Cursor);
 }
 
 void Widget::setColor(Color c)
 {
-    color_ = c;
-    notify(Property::Color);
+    set(color_, c, Property::Color);
 }
 
 void Widget::setFocus()
@@ -113,20 +97,17 @@ bool Widget::takesInput() const
 
 void Widget::setAccessibleName(const std::string& name)
 {
-    accessibleName_ = name;
-    notify(Property::Accessibility);
+    set(accessibleName_, name, Property::Accessibility);
 }
 
 void Widget::setAccessibleDescription(const std::string& description)
 {
-    accessibleDescription_ = description;
-    notify(Property::Accessibility);
+    set(accessibleDescription_, description, Property::Accessibility);
 }
 
 void Widget::setHiddenFromAssistiveTools(bool v)
 {
-    hiddenFromAssistiveTools_ = v;
-    notify(Property::Accessibility);
+    set(hiddenFromAssistiveTools_, v, Property::Accessibility);
 }
 
 void Widget::dispatch(const std::function<void()>& handler)

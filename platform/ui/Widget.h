@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Geometry.h"
@@ -104,6 +105,22 @@ protected:
     // Every concrete constructor calls this last, once its own state is set.
     void attachPeer();
     void notify(Property what);
+    // Store a property's value and tell the peer: set always, change only when it differs (and
+    // says whether it did).
+    template <typename T, typename V>
+    void set(T& field, V&& value, Property what)
+    {
+        field = std::forward<V>(value);
+        notify(what);
+    }
+    template <typename T, typename V>
+    bool change(T& field, V&& value, Property what)
+    {
+        if (field == value)
+            return false;
+        set(field, std::forward<V>(value), what);
+        return true;
+    }
     virtual void textChanged() {}
     // Runs a user...() reaction through the application's one dispatch point.
     static void dispatch(const std::function<void()>& handler);

@@ -15,18 +15,15 @@ media=$2
 dpi=$3
 work=$(mktemp -d)
 player=
-desktop='HKCU\Control Panel\Desktop'
 cleanup() {
     [ -n "$player" ] && kill "$player" 2>/dev/null || true
     wait 2>/dev/null || true
-    wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
+    forgetDpi
     rm -rf "$work"
 }
 trap cleanup EXIT
 source "$(dirname "$0")/lib.sh"
 
-# at N: N layout pixels at the DPI of the run, rounded as Windows' MulDiv rounds
-at() { echo $(((2 * $1 * run + 96) / 192)); }
 near() { [ "$1" -ge $(($2 - 2)) ] && [ "$1" -le $(($2 + 2)) ]; }
 part() { echo "$1" | tr 'x+' '  '; }
 
@@ -42,7 +39,7 @@ client() {
 # press NAME WIDTH HEIGHT X Y: a click at layout X,Y of that window's inside; the pointer then
 # leaves for a corner of the screen before a control's hint shows
 press() {
-    clientClick "$1" "$(at "$4")" "$(at "$5")" "$(at "$2")" "$(at "$3")"
+    layoutClick "$1" "$4" "$5" "$2" "$3"
     xdotool mousemove 1020 4
 }
 
@@ -53,12 +50,8 @@ declare -A seen
 # walk DPI: one start of the program at that DPI; what it shows goes into seen[DPI,...] and
 # the shots DPI-*.png.
 walk() {
-    run=$1
-    if [ "$run" = 96 ]; then
-        wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
-    else
-        wine reg add "$desktop" /v LogPixels /t REG_DWORD /d "$run" /f >/dev/null 2>&1
-    fi
+    useDpi "$1"
+    local run=$1
     (cd "$work" && exec wine "$kinemo" "$clip") >"$work/log" 2>&1 &
     player=$!
     waitFor 50 isShown Kinemo || fail "$run dpi: no title display"
@@ -111,7 +104,7 @@ walk "$dpi"
 # the extent holds the scaled inside, give or take a pixel of rounding, and a frame no more
 # than the scaled one.
 declare -A inside=([title]="121 60" [panel]="104 50" [setup]="283 141" [editor]="210 310" [picker]="299 236")
-run=$dpi
+run_dpi=$dpi
 framed() {
     local frame=$(($1 - $(at "$2")))
     [ "$frame" -ge -1 ] && [ "$frame" -le $(($(at $(($3 - $2))) + 2)) ]

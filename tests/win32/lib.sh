@@ -41,7 +41,26 @@ clientClick() {
     read -r left top < <(frame "$name" "$width" "$height")
     xdotool mousemove --window "$(window "$name")" $((left + x)) $((top + y)) click 1
 }
+
+# The DPI the program starts at: the LogPixels of the Wine prefix of scripts/test-windows.sh,
+# absent at 96 as in a fresh prefix. A test that changes it calls forgetDpi as it ends.
+run_dpi=96
+desktop='HKCU\Control Panel\Desktop'
+useDpi() {
+    run_dpi=$1
+    if [ "$run_dpi" = 96 ]; then
+        forgetDpi
+    else
+        wine reg add "$desktop" /v LogPixels /t REG_DWORD /d "$run_dpi" /f >/dev/null 2>&1
+    fi
+}
+forgetDpi() { wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true; }
+# at N: N layout pixels at the DPI of the run, rounded as Windows' MulDiv rounds
+at() { echo $(((2 * $1 * run_dpi + 96) / 192)); }
+# layoutClick NAME X Y WIDTH HEIGHT: clientClick in layout pixels, the forms' designed ones
+layoutClick() { clientClick "$1" "$(at "$2")" "$(at "$3")" "$(at "$4")" "$(at "$5")"; }
+
 # The control panel, titled $panel, and the setup dialog.
-panelClick() { clientClick "$panel" "$1" "$2" 104 50; }
-setupClick() { clientClick KinemoSetup "$1" "$2" 283 141; }
+panelClick() { layoutClick "$panel" "$1" "$2" 104 50; }
+setupClick() { layoutClick KinemoSetup "$1" "$2" 283 141; }
 shot() { screen_shot "$work/$1.png"; }

@@ -7,15 +7,24 @@
 # of them a key frame) shows those frames and no others. An uncompressed AVI stored top down,
 # light above and dark below, shows so over the work area. (Wine's MPEG device draws no picture
 # into the window it is given and moves nowhere, so Stop can't rewind it: the .DAT is checked
-# to open and play at full size.)
-# usage: media.sh KINEMO.EXE MEDIA-FOLDER
+# to open and play at full size.) At a DPI other than 96 (LogPixels of the suite's Wine prefix,
+# set for the run and removed after it) the forms are clicked where that DPI lays them out, and
+# the picture still plays at exact multiples of its own size in the screen's pixels.
+# usage: media.sh KINEMO.EXE MEDIA-FOLDER [DPI]
 set -euo pipefail
 kinemo=$1
 media=$2
 work=$(mktemp -d)
 player=
-trap 'kill "$player" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+cleanup() {
+    kill "$player" 2>/dev/null || true
+    wait 2>/dev/null || true
+    forgetDpi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 source "$(dirname "$0")/lib.sh"
+useDpi "${3:-96}"
 
 # number GEOMETRY: the frame number the window at GEOMETRY shows across its middle row; -1
 # where a stripe is neither light nor dark.
@@ -28,18 +37,31 @@ number() {
         END { print bad ? -1 : n + 0 }'
 }
 
-# playsAtSize NAME GEOMETRY: the video window has that geometry and its picture moves on
+# isPlaced GEOMETRY: the video window has that size, and that place but for the rounding of a
+# layout pixel to the screen's at a DPI that is no multiple of 96 (at 144 a layout pixel is one
+# and a half of them)
+isPlaced() {
+    local width height x y shownWidth shownHeight shownX shownY slack=$((run_dpi % 96 ? 1 : 0))
+    read -r width height x y < <(echo "$1" | tr 'x+' '  ')
+    read -r shownWidth shownHeight shownX shownY < <(geometry Kinemo | tr 'x+' '  ')
+    [ "$shownWidth" = "$width" ] && [ "$shownHeight" = "$height" ] \
+        && [ "${shownX:-0}" -ge $((x - slack)) ] && [ "${shownX:-0}" -le $((x + slack)) ] \
+        && [ "${shownY:-0}" -ge $((y - slack)) ] && [ "${shownY:-0}" -le $((y + slack)) ]
+}
+
+# playsAtSize NAME GEOMETRY: the video window is placed so and its picture moves on
 playsAtSize() {
-    local name=$1 expected=$2 first second
-    waitFor 100 isGeometry Kinemo "$expected" || fail "$name: video window $(geometry Kinemo), not $expected"
+    local name=$1 expected=$2 shown first second
+    waitFor 100 isPlaced "$expected" || fail "$name: video window $(geometry Kinemo), not $expected"
+    shown=$(geometry Kinemo)
     isMoving() {
-        first=$(number "$expected")
+        first=$(number "$shown")
         sleep 0.3
-        second=$(number "$expected")
+        second=$(number "$shown")
         [ "$first" -ge 0 ] && [ "$second" -gt "$first" ]
     }
-    waitFor 30 isMoving || fail "$name at $expected: frames $first then $second"
-    echo "  $name at $expected: frame $first, then $second"
+    waitFor 30 isMoving || fail "$name at $shown: frames $first then $second"
+    echo "  $name at $shown: frame $first, then $second"
 }
 
 # setup ACTION...: opens the setup dialog with Set, does the actions (a radio button's or an
@@ -129,4 +151,4 @@ for frame in "${seen[@]}"; do
     [ "$frame" -ge 37 ] && [ "$frame" -le 43 ] || fail "the repeat of 37-42 showed frame $frame: ${seen[*]}"
 done
 kill -0 "$player" || fail "the player has ended"
-echo "kinemo.exe: a top-down AVI upright, a .DAT at full size, H.264/AAC .MP4 and .MOV at full, twice and once their size; the .MOV's frames 37-42 repeated: ${seen[*]}"
+echo "kinemo.exe at $run_dpi dpi: a top-down AVI upright, a .DAT at full size, H.264/AAC .MP4 and .MOV at full, twice and once their size; the .MOV's frames 37-42 repeated: ${seen[*]}"
