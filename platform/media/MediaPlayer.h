@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/ui/Geometry.h"
 
@@ -43,6 +44,31 @@ public:
     virtual MediaTags tags() { return {}; }
     // 1 plays the sound as recorded, 0 silences it; a device without the control ignores it.
     virtual void setVolume(double) {}
+};
+
+// Hands every call on to the device it wraps: a backend derives from it to add what it must
+// around the device it was given, and overrides only that.
+class ForwardingDevice : public MediaDevice {
+public:
+    explicit ForwardingDevice(std::unique_ptr<MediaDevice> device) : device_(std::move(device)) {}
+    int32_t length() override { return device_->length(); }
+    int32_t position() override { return device_->position(); }
+    void play() override { device_->play(); }
+    void stop() override { device_->stop(); }
+    void seek(int32_t position) override { device_->seek(position); }
+    bool playing() override { return device_->playing(); }
+    double unitsPerSecond() override { return device_->unitsPerSecond(); }
+    std::optional<Size> naturalSize() override { return device_->naturalSize(); }
+    void setDisplayRect(const Bounds& rect) override { device_->setDisplayRect(rect); }
+    MediaTags tags() override { return device_->tags(); }
+    void setVolume(double volume) override { device_->setVolume(volume); }
+
+protected:
+    // Closes the wrapped device now, before the wrapper takes away what it draws into.
+    void closeWrapped() { device_.reset(); }
+
+private:
+    std::unique_ptr<MediaDevice> device_;
 };
 
 // Makes a device for path drawing into the native window windowId (none: no picture shown).

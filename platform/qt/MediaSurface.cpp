@@ -51,10 +51,10 @@ void syncWithServer()
         free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-class SurfaceDevice : public MediaDevice {
+class SurfaceDevice : public ForwardingDevice {
 public:
     SurfaceDevice(std::unique_ptr<MediaDevice> device, QWidget* surface, bool fresh)
-        : device_(std::move(device)), surface_(surface), picture_(device_->naturalSize())
+        : ForwardingDevice(std::move(device)), surface_(surface), picture_(ForwardingDevice::naturalSize())
     {
         if (picture_) {
             if (fresh)
@@ -65,21 +65,10 @@ public:
 
     ~SurfaceDevice() override
     {
-        device_.reset();
+        closeWrapped();
         if (surface_)
             surface_->hide();
     }
-
-    int32_t length() override { return device_->length(); }
-    int32_t position() override { return device_->position(); }
-    void play() override { device_->play(); }
-    void stop() override { device_->stop(); }
-    void seek(int32_t position) override { device_->seek(position); }
-    bool playing() override { return device_->playing(); }
-    double unitsPerSecond() override { return device_->unitsPerSecond(); }
-    std::optional<Size> naturalSize() override { return device_->naturalSize(); }
-    MediaTags tags() override { return device_->tags(); }
-    void setVolume(double volume) override { device_->setVolume(volume); }
 
     void setDisplayRect(const Bounds& rect) override
     {
@@ -87,11 +76,10 @@ public:
             surface_->setGeometry(rect.left, rect.top, rect.width, rect.height);
             syncWithServer();
         }
-        device_->setDisplayRect(rect);
+        ForwardingDevice::setDisplayRect(rect);
     }
 
 private:
-    std::unique_ptr<MediaDevice> device_;
     QPointer<QWidget> surface_;
     std::optional<Size> picture_;
 };

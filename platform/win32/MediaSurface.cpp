@@ -13,9 +13,9 @@ namespace {
 // A media device seen in layout pixels: the picture's own size is told scaled down by the DPI
 // of the window it draws into, and the rectangle it is shown in is scaled up to that window's
 // device pixels, again whenever the window's DPI changes.
-class ScaledDevice : public MediaDevice {
+class ScaledDevice : public ForwardingDevice {
 public:
-    ScaledDevice(std::unique_ptr<MediaDevice> device, HWND display) : device_(std::move(device)), display_(display)
+    ScaledDevice(std::unique_ptr<MediaDevice> device, HWND display) : ForwardingDevice(std::move(device)), display_(display)
     {
         ::SetWindowSubclass(display_, resized, kSubclass, reinterpret_cast<DWORD_PTR>(this));
     }
@@ -27,19 +27,9 @@ public:
     ScaledDevice(const ScaledDevice&) = delete;
     ScaledDevice& operator=(const ScaledDevice&) = delete;
 
-    int32_t length() override { return device_->length(); }
-    int32_t position() override { return device_->position(); }
-    void play() override { device_->play(); }
-    void stop() override { device_->stop(); }
-    void seek(int32_t position) override { device_->seek(position); }
-    bool playing() override { return device_->playing(); }
-    double unitsPerSecond() override { return device_->unitsPerSecond(); }
-    MediaTags tags() override { return device_->tags(); }
-    void setVolume(double volume) override { device_->setVolume(volume); }
-
     std::optional<Size> naturalSize() override
     {
-        const std::optional<Size> size = device_->naturalSize();
+        const std::optional<Size> size = ForwardingDevice::naturalSize();
         if (!size)
             return size;
         const Scale s = scaleOf(display_);
@@ -62,7 +52,7 @@ private:
     {
         const Scale s = scaleOf(display_);
         shownAt_ = s.dpi();
-        device_->setDisplayRect(Bounds{s.device(rect_.left), s.device(rect_.top), s.width(rect_.width), s.height(rect_.height)});
+        ForwardingDevice::setDisplayRect(Bounds{s.device(rect_.left), s.device(rect_.top), s.width(rect_.width), s.height(rect_.height)});
     }
 
     static LRESULT CALLBACK resized(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
@@ -73,7 +63,6 @@ private:
         return ::DefSubclassProc(window, message, wParam, lParam);
     }
 
-    std::unique_ptr<MediaDevice> device_;
     HWND display_;
     Bounds rect_;
     UINT shownAt_ = 0;
