@@ -36,8 +36,8 @@ cleanup() {
     [ -n "$windowManager" ] && managed N
     rm -rf "$work"
 }
-trap cleanup EXIT
 source "$(dirname "$0")/lib.sh"
+end_with cleanup
 
 # On failure, the windows as Windows lists them, before the program's output.
 fail_details() { listed | grep -vE 'WineDde|Shell_Tray| IME '; }
