@@ -26,8 +26,11 @@ MediaDevice& MediaPlayer::device()
 
 void MediaPlayer::setFileName(const std::string& f)
 {
-    if (f != fileName_)
+    if (f != fileName_) {
         tags_ = {};
+        if (!f.empty())
+            Toolkit::current().backend().foreseeMedia(f);
+    }
     fileName_ = f;
 }
 

@@ -75,6 +75,8 @@ private:
 // The program's entry hands one to the toolkit backend, which knows no media device itself.
 using MediaFactory = std::function<std::unique_ptr<MediaDevice>(const std::string& path,
                                                                 std::optional<uintptr_t> windowId)>;
+// Told of a file chosen to be opened soon, so that the device it needs can be made ready.
+using MediaForeseer = std::function<void(const std::string& path)>;
 
 // The media player component: a current file name and at most one open device drawing
 // into its display panel.
