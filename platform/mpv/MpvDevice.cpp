@@ -159,7 +159,7 @@ private:
     int32_t length_ = 0;
     std::optional<Size> naturalSize_;
     MediaTags tags_;
-    std::optional<int32_t> pausedSeekTarget_;
+    std::optional<int32_t> pausedSeekTarget_;  // where a seek or a stop left it
     int32_t playedFrom_ = 0;
     bool playing_ = false;  // since play(); mpv may since have paused itself at the end
 };
@@ -312,8 +312,10 @@ void MpvDevice::play()
 
 void MpvDevice::stop()
 {
-    // The core has paused when the property write returns.
+    // The core has paused when the property write returns. Its clock still settles back a
+    // millisecond or two for sound; the position stays where the stop found it.
     setPause(true);
+    pausedSeekTarget_ = position();
 }
 
 void MpvDevice::seek(int32_t target)
