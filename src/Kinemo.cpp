@@ -81,6 +81,9 @@ int main(int argc, char** argv)
         [](const std::string& path) { media.foresee(path); });
     platform::Application app(*backend, line.files);
     createForms(app);
+    // The file given to play after the title: what it needs loads while the title shows.
+    if (!line.files.empty())
+        media.foresee(line.files.front());
     app.run();
     return 0;
 }

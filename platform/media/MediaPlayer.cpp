@@ -28,10 +28,16 @@ void MediaPlayer::setFileName(const std::string& f)
 {
     if (f != fileName_) {
         tags_ = {};
-        if (!f.empty())
-            Toolkit::current().backend().foreseeMedia(f);
+        foresee({f});
     }
     fileName_ = f;
+}
+
+void MediaPlayer::foresee(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+        if (!path.empty())
+            Toolkit::current().backend().foreseeMedia(path);
 }
 
 void MediaPlayer::setVolume(double volume)

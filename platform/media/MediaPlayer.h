@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 
@@ -88,7 +89,10 @@ public:
     MediaPlayer& operator=(const MediaPlayer&) = delete;
 
     const std::string& fileName() const { return fileName_; }
-    void setFileName(const std::string& f);
+    void setFileName(const std::string& f);  // tells the backend of a new name (foresee)
+    // Files that may soon be opened, such as a playlist's: the device they need can be made
+    // ready meanwhile.
+    void foresee(const std::vector<std::string>& paths);
     // The tags of the file last opened under the current name; empty before that.
     const MediaTags& tags() const { return tags_; }
     // The sound's level, kept from file to file: 0 to 1.
