@@ -67,18 +67,7 @@ panel_placed() {
 }
 wait_until 50 panel_placed || fail "panel frame not at 14,$((768 - 75)): shadowed frame $(geometry "$(parent_of "$panel")"), shadow $shadow"
 
-# The panel above the full-size picture, as weston composes the screen: where the panel's client
-# area lies, the screen shows the panel's own picture.
-compose() { (cd "$e2e_work" && rm -f wayland-screenshot-*.png && timeout 20 weston-screenshooter >/dev/null 2>&1 && mv wayland-screenshot-*.png "$1"); }
-panel_on_top() {
-    local w h x y
-    IFS='x+' read -r w h x y <<<"$(geometry "$panel")"
-    compose "$e2e_work/screen.png" && import -window "$panel" "$e2e_work/panel.png" || return 1
-    convert "$e2e_work/screen.png" -crop "${w}x$h+$x+$y" +repage "$e2e_work/screen-panel.png"
-    local differ
-    differ=$(compare -metric AE "$e2e_work/panel.png" "$e2e_work/screen-panel.png" null: 2>&1 || true)
-    [ "${differ%%[. ]*}" -lt $((w * h / 5)) ]
-}
-wait_until 100 panel_on_top || fail "the panel is not above the full-size video window"
+# The panel above the full-size picture, as weston composes the screen.
+wait_until 100 shown_on_top "$panel" || fail "the panel is not above the full-size video window"
 kill -0 "$kinemo_pid" || fail "the player has ended"
 echo "wayland: runs on XWayland when asked for Wayland, shows the picture with the panel above it where it was put; without X it says so and fails at start"
