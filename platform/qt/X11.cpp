@@ -301,9 +301,11 @@ void mapAgainAt(uintptr_t window, int x, int y)
     xcb_connection_t* c = connection();
     if (!c)
         return;
-    // Asked before the unmap: a round trip in between would let the window manager's answers to
-    // earlier requests come between the report and the map.
-    const auto said = positionReport(c, window, x, y);
+    // weston takes 0,0 for no position at all and places such a window itself, anywhere: the
+    // window is told one row lower, which weston's own panel covers anyway. Asked before the
+    // unmap: a round trip in between would let the window manager's answers to earlier requests
+    // come between the report and the map.
+    const auto said = positionReport(c, window, x, x == 0 && y == 0 ? 1 : y);
     xcb_unmap_window(c, window);
     if (said)
         sendToParent(c, *said);

@@ -45,6 +45,10 @@ video_window() {
 }
 wait_until 100 video_window >/dev/null || fail "no 1024x768 video window on XWayland"
 id=$(video_window)
+# At the screen's origin; weston takes 0,0 for no position at all, so one row lower, under its own
+# panel, counts as there too.
+at_origin() { geometry "$id" | grep -qE '^1024x768\+0\+[01]$'; }
+wait_until 50 at_origin || fail "full-size video window at $(geometry "$id"), not at the origin"
 window_shot() { import -window "$id" "$1"; }
 picture_changes window_shot "$e2e_work" || fail "the picture does not change"
 bright=$(convert "$e2e_work/later-picture.png" -format '%[fx:mean]' info:)
