@@ -6,6 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libxcb1-dev libxcb-shm0-dev libmpv-dev libjack-jackd2-dev ffmpeg
+    libmpg123-dev libpulse-dev libasound2-dev
     fonts-ipafont-gothic fonts-dejavu-core
     xvfb xauth x11-utils xdotool imagemagick stress-ng
     desktop-file-utils

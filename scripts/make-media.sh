@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the media a suite plays, one set into a folder of its own:
-#   device  the libmpv device's tests and the program's tests on it: 10 s clips at 25 fps (250
+#   device  the media devices' tests and the program's tests on them: 10 s clips at 25 fps (250
 #           frames), 320x240, the frame number burned into the picture, as MJPEG, MPEG-4 and
 #           MPEG-1 with sound, a video CD's .DAT, H.264 .MOV, an MP3 with tags and a cover, and
-#           files that must not open
+#           files that must not open (as .AVI and as .MP3)
 #   mci     the media control interface's tests and the Windows walk: 2 s at 25 fps (50 frames),
 #           160x120, as the kinds the system's own decoders take (uncompressed stored bottom up,
 #           MS Video-1 and Cinepak AVI), an uncompressed AVI stored top down (as ffmpeg writes it
@@ -96,6 +96,10 @@ device_set() {
     local picture tone="sine=frequency=440:sample_rate=44100:duration=$seconds"
     picture=$(numbered "testsrc=size=$size:rate=$rate:duration=$seconds")
     made mjpeg.avi encoded -f lavfi -i "$picture" -c:v mjpeg -q:v 5 -pix_fmt yuvj420p -f avi
+    # The same picture for a minute: it plays on through every look a test takes at it, however
+    # slow a loaded machine makes them.
+    made long.avi encoded -f lavfi -i "$(numbered "testsrc=size=$size:rate=$rate:duration=60")" \
+        -c:v mjpeg -q:v 5 -pix_fmt yuvj420p -f avi
     made mpeg4.avi encoded -f lavfi -i "$picture" -f lavfi -i "$tone" \
         -c:v mpeg4 -q:v 5 -c:a libmp3lame -b:a 128k -avoid_negative_ts disabled -f avi
     # Without -avoid_negative_ts disabled the muxer shifts the sound's encoder delay into the
@@ -123,6 +127,12 @@ device_set() {
     made stream-list.avi text $'#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nmjpeg.avi\n#EXT-X-ENDLIST\n'
     made folder.avi folder_of
     made media-folder folder_of mjpeg.avi
+    # The same for the MP3 device, which takes files by that name alone.
+    made truncated-half.mp3 half_of sound.mp3
+    made text.mp3 text $'This is a note, not a song.\n'
+    made empty.mp3 text ""
+    made truncated.mp3 head_of sound.mp3 200
+    made folder.mp3 folder_of
 }
 
 mci_set() {

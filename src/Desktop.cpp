@@ -72,7 +72,7 @@ void appendDropped(const std::vector<std::string>& paths)
         }
     }
     if (!entries.empty())
-        Form4->ListBox1.addAll(entries);
+        Form4->AddEntries(entries);
 }
 
 std::vector<platform::Shortcut> shortcuts()

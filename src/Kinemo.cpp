@@ -5,8 +5,10 @@
 #include "MediaKinds.h"
 #include "Program.h"
 #include "Version.h"
+#include "platform/media/MediaChoice.h"
 #include "platform/mpv/MpvDevice.h"
 #include "platform/qt/Backend.h"
+#include "platform/sound/SoundDevice.h"
 #include "platform/system/CommandLine.h"
 
 namespace {
@@ -65,12 +67,23 @@ int main(int argc, char** argv)
         break;
     }
 
-    auto backend = platform::qt::makeBackend(programPath, [](const std::string& path, std::optional<uintptr_t> windowId) {
-        return platform::mpv::openMedia(path, windowId);
-    });
+    // An MP3 plays without libmpv, which is loaded only once a file is chosen that needs it.
+    static const platform::MediaChoice media{
+        .lightTakes = platform::sound::takes,
+        .light = [](const std::string& path, std::optional<uintptr_t>) { return platform::sound::openSound(path); },
+        .general = [](const std::string& path, std::optional<uintptr_t> windowId) {
+            return platform::mpv::openMedia(path, windowId);
+        },
+        .prepareGeneral = platform::mpv::loadInBackground,
+    };
+    auto backend = platform::qt::makeBackend(
+        programPath, [](const std::string& path, std::optional<uintptr_t> windowId) { return media.open(path, windowId); },
+        [](const std::string& path) { media.foresee(path); });
     platform::Application app(*backend, line.files);
     createForms(app);
-    platform::mpv::loadInBackground();  // while the title shows
+    // The file given to play after the title: what it needs loads while the title shows.
+    if (!line.files.empty())
+        media.foresee(line.files.front());
     app.run();
     return 0;
 }

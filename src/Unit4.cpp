@@ -41,7 +41,13 @@ void TForm4::Button1Click()
 {
     OpenDialog1.setFilter(movieFilter());
     if (OpenDialog1.execute())
-        ListBox1.add(OpenDialog1.fileName());
+        AddEntries({OpenDialog1.fileName()});
+}
+
+void TForm4::AddEntries(const std::vector<std::string>& entries)
+{
+    ListBox1.addAll(entries);
+    Form1->MediaPlayer1.foresee(entries);
 }
 
 void TForm4::Button2Click()
@@ -130,7 +136,7 @@ void TForm4::Button5Click()
     std::string notice;
     const auto entries = platform::readPlaylistFile(OpenDialog2.fileName(), &notice);
     ListBox1.clear();
-    ListBox1.addAll(entries);
+    AddEntries(entries);
     if (!notice.empty())
         platform::showMessage(notice);
 }

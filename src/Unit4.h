@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -38,6 +41,8 @@ public:
     void Button9Click();   // folder import
     void Button6Click();   // save
     void Button5Click();   // load
+    // Every way into the playlist: the entries go to the end, and the player is told of them.
+    void AddEntries(const std::vector<std::string>& entries);
 
 private:
     void MoveSelected(int by);

@@ -36,7 +36,7 @@ void TForm5::Button1Click()
     const char last = length > 0 && length <= first.size() ? first[length - 1] : platform::pathSeparator;
     if (!platform::isPathSeparator(last)) {
         DirListBox1.Files().setSorted(true);
-        Form4->ListBox1.addAll(DirListBox1.Files().entries());
+        Form4->AddEntries(DirListBox1.Files().entries());
     }
     close();
 }

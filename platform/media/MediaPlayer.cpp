@@ -26,9 +26,18 @@ MediaDevice& MediaPlayer::device()
 
 void MediaPlayer::setFileName(const std::string& f)
 {
-    if (f != fileName_)
+    if (f != fileName_) {
         tags_ = {};
+        foresee({f});
+    }
     fileName_ = f;
+}
+
+void MediaPlayer::foresee(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+        if (!path.empty())
+            Toolkit::current().backend().foreseeMedia(path);
 }
 
 void MediaPlayer::setVolume(double volume)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 
@@ -75,6 +76,8 @@ private:
 // The program's entry hands one to the toolkit backend, which knows no media device itself.
 using MediaFactory = std::function<std::unique_ptr<MediaDevice>(const std::string& path,
                                                                 std::optional<uintptr_t> windowId)>;
+// Told of a file chosen to be opened soon, so that the device it needs can be made ready.
+using MediaForeseer = std::function<void(const std::string& path)>;
 
 // The media player component: a current file name and at most one open device drawing
 // into its display panel.
@@ -86,7 +89,10 @@ public:
     MediaPlayer& operator=(const MediaPlayer&) = delete;
 
     const std::string& fileName() const { return fileName_; }
-    void setFileName(const std::string& f);
+    void setFileName(const std::string& f);  // tells the backend of a new name (foresee)
+    // Files that may soon be opened, such as a playlist's: the device they need can be made
+    // ready meanwhile.
+    void foresee(const std::vector<std::string>& paths);
     // The tags of the file last opened under the current name; empty before that.
     const MediaTags& tags() const { return tags_; }
     // The sound's level, kept from file to file: 0 to 1.

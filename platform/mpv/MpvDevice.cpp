@@ -1,17 +1,16 @@
 #include "platform/mpv/MpvDevice.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/media/MediaFile.h"
 #include "platform/system/Error.h"
 #include "platform/mpv/CoverArt.h"
 #include "platform/mpv/MpvLibrary.h"
@@ -53,17 +52,6 @@ std::string literalTitle(const std::string& path)
         title += c;
     }
     return title;
-}
-
-[[noreturn]] void fail(const std::string& path, const std::string& reason)
-{
-    throw Error("ファイルを開けません: " + path + " (" + reason + ")");
-}
-
-bool looksLikeUrl(const std::string& path)
-{
-    static const std::regex scheme("^[A-Za-z][A-Za-z0-9+.-]*://");
-    return std::regex_search(path, scheme);
 }
 
 bool isProgramStream(const std::string& path)
@@ -113,7 +101,7 @@ public:
     Lease(const std::string& path, const std::string& videoOutput) : player_(takePlayer(videoOutput))
     {
         if (!player_)
-            fail(path, "mpv を初期化できません");
+            cannotOpen(path, "mpv を初期化できません");
     }
     ~Lease()
     {
@@ -171,7 +159,7 @@ private:
     int32_t length_ = 0;
     std::optional<Size> naturalSize_;
     MediaTags tags_;
-    std::optional<int32_t> pausedSeekTarget_;
+    std::optional<int32_t> pausedSeekTarget_;  // where a seek or a stop left it
     int32_t playedFrom_ = 0;
     bool playing_ = false;  // since play(); mpv may since have paused itself at the end
 };
@@ -198,7 +186,7 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
         set(name.c_str(), value);
 
     if (!command({"loadfile", path.c_str()}))
-        fail(path, "mpv が受け付けません");
+        cannotOpen(path, "mpv が受け付けません");
     awaitLoading(path, MPV_EVENT_FILE_LOADED);
     awaitLoading(path, MPV_EVENT_PLAYBACK_RESTART);  // the first frame is decoded
     for (const auto& [name, value] : playingSettings(videoOutput))
@@ -216,7 +204,7 @@ MpvDevice::MpvDevice(const std::string& path, std::optional<uintptr_t> windowId,
                             static_cast<int>(height.value_or(0))};
         const double fps = doubleProperty("container-fps").value_or(0);
         if (!(fps > 0))
-            fail(path, "フレームレートがわかりません");
+            cannotOpen(path, "フレームレートがわかりません");
         unitsPerSecond_ = fps;
         const auto frames = intProperty("estimated-frame-count");
         length_ = static_cast<int32_t>(
@@ -241,9 +229,9 @@ void MpvDevice::awaitLoading(const std::string& path, mpv_event_id wanted)
     int error = 0;
     const mpv_event_id event = waitFor(lease_.player(), {wanted, MPV_EVENT_END_FILE}, kOpenBound, &error);
     if (event == MPV_EVENT_END_FILE)
-        fail(path, error < 0 ? library().errorString(error) : "再生できるものがありません");
+        cannotOpen(path, error < 0 ? library().errorString(error) : "再生できるものがありません");
     if (event != wanted)
-        fail(path, "応答がありません");
+        cannotOpen(path, "応答がありません");
 }
 
 void MpvDevice::set(const char* name, const std::string& value)
@@ -324,8 +312,10 @@ void MpvDevice::play()
 
 void MpvDevice::stop()
 {
-    // The core has paused when the property write returns.
+    // The core has paused when the property write returns. Its clock still settles back a
+    // millisecond or two for sound; the position stays where the stop found it.
     setPause(true);
+    pausedSeekTarget_ = position();
 }
 
 void MpvDevice::seek(int32_t target)
@@ -361,19 +351,7 @@ void MpvDevice::setDisplayRect(const Bounds&)
 std::unique_ptr<MediaDevice> openMedia(const std::string& path, std::optional<uintptr_t> windowId,
                                        const Options& options)
 {
-    if (path.empty())
-        throw Error("ファイル名がありません");
-    if (looksLikeUrl(path))
-        fail(path, "URL は開けません");
-    std::error_code error;
-    const std::string absolute = std::filesystem::absolute(path, error).string();
-    if (error)
-        fail(path, error.message());
-    struct stat status {};
-    if (stat(absolute.c_str(), &status) != 0)
-        fail(path, "ファイルがありません");
-    if (!S_ISREG(status.st_mode))
-        fail(path, "通常のファイルではありません");
+    const std::string absolute = localMediaFile(path);
     std::string videoOutput = options.videoOutput;
     if (videoOutput.empty())
         videoOutput = windowId ? machineVideoOutput() : "null";
@@ -385,8 +363,9 @@ std::unique_ptr<MediaDevice> openMedia(const std::string& path, std::optional<ui
 
 void loadInBackground()
 {
-    // The library, then a player for the first file, while the title shows.
-    preparePlayer(machineVideoOutput());
+    // The library, then a player for the first file; later files reuse the one that file leaves.
+    static std::once_flag started;
+    std::call_once(started, [] { preparePlayer(machineVideoOutput()); });
 }
 
 uint64_t playersMade()

@@ -19,8 +19,8 @@ struct Options {
 std::unique_ptr<MediaDevice> openMedia(const std::string& path, std::optional<uintptr_t> windowId,
                                        const Options& options = {});
 
-// Loads libmpv and makes a player for the first file while the program starts up, so that the
-// first file need not wait.
+// Loads libmpv and makes a player for the first file on a thread of its own, once a file is
+// chosen that needs it, so that opening it need not wait. Only the first call does anything.
 void loadInBackground();
 
 // How many mpv players this process has made. Files opened one after another share one: a

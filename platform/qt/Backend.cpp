@@ -134,8 +134,8 @@ private:
 
 class QtBackend : public Backend {
 public:
-    QtBackend(const std::string& programPath, MediaFactory media)
-        : programPath_(programPath), media_(std::move(media))
+    QtBackend(const std::string& programPath, MediaFactory media, MediaForeseer foresee)
+        : programPath_(programPath), media_(std::move(media)), foresee_(std::move(foresee))
     {
         if (!QApplication::instance()) {
             X11Probe x11;
@@ -276,6 +276,12 @@ public:
         return openOnSurface(media_, path, display);
     }
 
+    void foreseeMedia(const std::string& path) override
+    {
+        if (foresee_)
+            foresee_(path);
+    }
+
     std::unique_ptr<MediaSessionPeer> createMediaSession(MediaSession& session) override
     {
         return publishMpris(session);
@@ -290,6 +296,7 @@ private:
     char* argv_[2] = {programPath_.data(), nullptr};
     std::unique_ptr<QApplication> app_;
     MediaFactory media_;
+    MediaForeseer foresee_;
     QTranslator translator_;
     ScreenSaverInhibitor screenSaver_;
     bool frames_ = false;
@@ -302,9 +309,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> makeBackend(const std::string& programPath, MediaFactory media)
+std::unique_ptr<Backend> makeBackend(const std::string& programPath, MediaFactory media, MediaForeseer foresee)
 {
-    return std::make_unique<QtBackend>(programPath, std::move(media));
+    return std::make_unique<QtBackend>(programPath, std::move(media), std::move(foresee));
 }
 
 std::string toolkitVersion()

@@ -40,7 +40,8 @@ namespace platform::qt {
 // Qt is given the program's path alone: the command line is the program's, and no argument
 // of the user's may be taken for one of Qt's options. Where no X display answers, it says so
 // and ends the process with a failure status.
-std::unique_ptr<Backend> makeBackend(const std::string& programPath, MediaFactory media);
+std::unique_ptr<Backend> makeBackend(const std::string& programPath, MediaFactory media,
+                                     MediaForeseer foresee = {});
 
 // "Qt <version it runs on>", for the program's version line.
 std::string toolkitVersion();

@@ -87,6 +87,8 @@ public:
     const std::vector<MediaSessionState>& sessionStates() const { return sessionStates_; }
     const std::vector<int64_t>& sessionJumps() const { return sessionJumps_; }  // to, in µs
     const std::vector<bool>& screenSaverRequests() const { return screenSaverRequests_; }
+    // The files the backend was told of before they were opened, in order.
+    const std::vector<std::string>& foreseen() const { return foreseen_; }
 
     // Backend
     std::unique_ptr<WidgetPeer> createPeer(Widget& widget) override;
@@ -103,6 +105,7 @@ public:
     std::unique_ptr<MediaDevice> openMedia(const std::string& path, Panel& display) override;
     std::unique_ptr<MediaSessionPeer> createMediaSession(MediaSession& session) override;
     void setScreenSaverInhibited(bool inhibited) override { screenSaverRequests_.push_back(inhibited); }
+    void foreseeMedia(const std::string& path) override { foreseen_.push_back(path); }
 
 private:
     friend class SimTimer;
@@ -138,6 +141,7 @@ private:
     std::vector<MediaSessionState> sessionStates_;
     std::vector<int64_t> sessionJumps_;
     std::vector<bool> screenSaverRequests_;
+    std::vector<std::string> foreseen_;
     std::vector<bool> dismissed_;  // one per open message box, innermost last
     bool quitRequested_ = false;
 };

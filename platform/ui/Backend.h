@@ -45,6 +45,8 @@ public:
 
     // Opens path as one medium drawing into display; raises Error when it can't.
     virtual std::unique_ptr<MediaDevice> openMedia(const std::string& path, Panel& display) = 0;
+    // path was chosen and may soon be opened: what opening it needs can be made ready meanwhile.
+    virtual void foreseeMedia(const std::string&) {}
 
     // Offers the session to the desktop's media controls; nullptr when the desktop has none.
     virtual std::unique_ptr<MediaSessionPeer> createMediaSession(MediaSession& session) = 0;

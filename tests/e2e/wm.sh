@@ -355,14 +355,24 @@ frame_buttons "$editor" "the playlist editor" dialog
 no_minimise_left "$editor" "the playlist editor"
 no_shade_left "$editor" "the playlist editor"
 
+# first_entry_shown ID: the first row of the playlist editor's list shows an entry, dark text
+# on the light ground of an empty row
+first_entry_shown() {
+    local w h x y
+    IFS='x+' read -r w h x y <<<"$(geometry "$1")"
+    screenshot list
+    crop list "180x10+$((x + 12))+$((y + 10))" first-row
+    [ "$(convert "$e2e_work/first-row.png" -colorspace Gray -format '%[fx:int(255 * minima)]' info:)" -lt 128 ]
+}
+
 # The unsupported-file message, raised by the delayed play of a double-clicked entry while the
 # folder picker is up, stands above the picker.
 known=" $(stacking | tr '\n' ' ') "
 click_at "$editor" 76 264
 choose_file "$media/text.avi"
-settle
+wait_until 30 first_entry_shown "$editor" || fail "the chosen file is not shown in the list"
 point_at "$editor" 50 15
-xdotool click --repeat 2 --delay 80 1
+/usr/bin/python3 "$(dirname "$0")/double-click.py"
 wait_until 30 unmapped "$editor" || fail "double-click did not close the editor"
 click_at "$panel" 67 24
 wait_until 20 viewable "$editor" || fail "playlist editor not mapped again"

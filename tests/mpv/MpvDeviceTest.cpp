@@ -17,6 +17,7 @@
 #include "TestWindow.h"
 #include "platform/system/Error.h"
 #include "platform/mpv/MpvDevice.h"
+#include "platform/sound/SoundDevice.h"
 #include "WaitBound.h"
 
 namespace {
@@ -188,34 +189,116 @@ INSTANTIATE_TEST_SUITE_P(Media, ClipTest,
                              return name;
                          });
 
-TEST(SoundTest, CountsMillisecondsAndHasNoPicture)
+// The devices an MP3 may play in: libmpv's, and the one for MPEG audio alone.
+struct SoundDevice {
+    const char* name;
+    std::function<std::unique_ptr<MediaDevice>(const std::string& path)> open;
+};
+
+void PrintTo(const SoundDevice& device, std::ostream* os)
+{
+    *os << device.name;
+}
+
+const SoundDevice kSoundDevices[] = {
+    {"Mpv", [](const std::string& path) { return open(path); }},
+    {"MpegAudio", [](const std::string& path) { return platform::sound::openSound(path, {.audioOutput = "null"}); }},
+};
+
+std::string soundDeviceName(const testing::TestParamInfo<SoundDevice>& info)
+{
+    return info.param.name;
+}
+
+class SoundTest : public testing::TestWithParam<SoundDevice> {
+protected:
+    std::unique_ptr<MediaDevice> open(const std::string& path) const { return GetParam().open(path); }
+};
+
+// A 10 s tone: libmpv counts the encoder's padding as well (10031 ms), mpg123 leaves it out.
+constexpr int32_t kToneLength = 10015;
+constexpr int32_t kLengthsDiffer = 20;
+
+TEST_P(SoundTest, CountsMillisecondsAndHasNoPicture)
 {
     const auto device = open(media("sound.mp3"));
     EXPECT_EQ(device->naturalSize(), std::nullopt);
-    EXPECT_NEAR(device->length(), 10031, 30);
+    EXPECT_EQ(device->unitsPerSecond(), 1000);
+    EXPECT_NEAR(device->length(), kToneLength, kLengthsDiffer);
+    EXPECT_EQ(device->position(), 0);
+    EXPECT_FALSE(device->playing());
+    std::this_thread::sleep_for(100ms);
     EXPECT_EQ(device->position(), 0);
 
-    device->seek(5000);
-    EXPECT_EQ(device->position(), 5000);
-    const int32_t decoded = positionAfterBriefPlay(*device);
-    EXPECT_GE(decoded, 5000);
-    EXPECT_LE(decoded, 5100);
+    for (const int32_t target : {5000, 20, 9000, 0}) {
+        SCOPED_TRACE(target);
+        device->seek(target);
+        EXPECT_EQ(device->position(), target);
+        const int32_t decoded = positionAfterBriefPlay(*device);
+        EXPECT_GE(decoded, target);
+        EXPECT_LE(decoded, target + 100);
+    }
 }
 
-TEST(SoundTest, PlaysToTheLength)
+TEST_P(SoundTest, PlaysToTheLength)
 {
     const auto device = open(media("sound.mp3"));
     device->seek(device->length() - 500);
     const std::vector<int32_t> seen = playToTheEnd(*device);
     ASSERT_EQ(seen.back(), device->length());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_FALSE(device->playing());
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(device->position(), device->length());
 
     device->play();
     std::this_thread::sleep_for(200ms);
     EXPECT_LT(device->position(), 1000);
+    EXPECT_TRUE(device->playing());
 }
 
-TEST(TagsTest, TheFileSaysItsTitleArtistAlbumAndCoverAndAClipWithoutTagsNothing)
+TEST_P(SoundTest, StopHoldsThePositionReachedAndPlayGoesOnFromThere)
+{
+    const auto device = open(media("sound.mp3"));
+    device->seek(3000);
+    device->play();
+    EXPECT_TRUE(device->playing());
+    EXPECT_TRUE(waitUntil([&] { return device->position() > 3200; }));
+    device->stop();
+    EXPECT_FALSE(device->playing());
+    const int32_t stopped = device->position();
+    EXPECT_GT(stopped, 3200);
+    EXPECT_LT(stopped, device->length());
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(device->position(), stopped);
+
+    const int32_t resumed = positionAfterBriefPlay(*device);
+    EXPECT_GE(resumed, stopped);
+    EXPECT_LE(resumed, stopped + 100);
+}
+
+TEST_P(SoundTest, SeekToTheLengthIsTheEndAndPlayThereStartsOver)
+{
+    const auto device = open(media("sound.mp3"));
+    device->seek(device->length() + 5000);
+    EXPECT_EQ(device->position(), device->length());
+    device->seek(-5);
+    EXPECT_EQ(device->position(), 0);
+    device->seek(device->length());
+    device->play();
+    EXPECT_TRUE(waitUntil([&] { return device->position() > 0 && device->position() < device->length(); }));
+    EXPECT_LT(device->position(), device->length() / 2);
+    device->stop();
+}
+
+TEST_P(SoundTest, AFileCutShortPlaysWhatItHasToItsEnd)
+{
+    const auto device = open(media("truncated-half.mp3"));
+    device->seek(4500);
+    EXPECT_EQ(playToTheEnd(*device).back(), device->length());
+}
+
+TEST_P(SoundTest, TheFileSaysItsTitleArtistAlbumAndCoverAndAFileWithoutTagsNothing)
 {
     const auto tagged = open(media("tagged.mp3"));
     EXPECT_EQ(tagged->naturalSize(), std::nullopt) << "the cover is no picture to play";
@@ -229,12 +312,44 @@ TEST(TagsTest, TheFileSaysItsTitleArtistAlbumAndCoverAndAClipWithoutTagsNothing)
     ASSERT_TRUE(tags.cover);
     EXPECT_EQ(*tags.cover, stored) << "the picture's bytes as stored";
 
-    for (const char* name : {"mjpeg.avi", "sound.mp3"}) {
-        const platform::MediaTags none = open(media(name))->tags();
-        EXPECT_EQ(none.title, "") << name;
-        EXPECT_EQ(none.artist, "") << name;
-        EXPECT_EQ(none.cover, nullptr) << name;
+    EXPECT_EQ(open(media("sound.mp3"))->tags(), platform::MediaTags{});
+}
+
+// Files named .MP3 that are no sound to play, and names that are no local file.
+class UnplayableSoundTest : public SoundTest {};
+
+TEST_P(UnplayableSoundTest, RaisesTheLayerError)
+{
+    for (const std::string& path : {media("text.mp3"), media("empty.mp3"), media("truncated.mp3"),
+                                   media("folder.mp3"), media("missing.mp3"), "file://" + media("sound.mp3"),
+                                   std::string("http://localhost/a.mp3"), std::string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW(open(path), platform::Error);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SoundTest, testing::ValuesIn(kSoundDevices), soundDeviceName);
+INSTANTIATE_TEST_SUITE_P(Devices, UnplayableSoundTest, testing::ValuesIn(kSoundDevices), soundDeviceName);
+
+TEST(MpegAudioTest, RefusesEveryOtherKindOfFile)
+{
+    for (const char* name : {"mjpeg.avi", "mpeg1.mpg", "h264.mov"})
+        EXPECT_THROW(platform::sound::openSound(media(name), {.audioOutput = "null"}), platform::Error) << name;
+    EXPECT_TRUE(platform::sound::takes("/music/Song.Mp3"));
+    EXPECT_FALSE(platform::sound::takes("/music/mp3"));
+    EXPECT_FALSE(platform::sound::takes("/music/song.mp3.avi"));
+}
+
+// The length is read from the sound itself, not from what the file's header says it was.
+TEST(MpegAudioTest, AFileCutShortIsAsLongAsTheSoundItHas)
+{
+    EXPECT_NEAR(platform::sound::openSound(media("truncated-half.mp3"), {.audioOutput = "null"})->length(),
+                kToneLength / 2, 100);
+}
+
+TEST(TagsTest, AClipWithoutTagsSaysNothing)
+{
+    EXPECT_EQ(open(media("mjpeg.avi"))->tags(), platform::MediaTags{});
 }
 
 TEST(OpenTest, TakesAPathRelativeToTheWorkingFolder)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/MediaChoice.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/sim/SimBackend.h"
 #include "platform/system/Error.h"
@@ -382,4 +383,62 @@ TEST_F(LayerTest, AMediaSessionWithoutAPlayerOpenIsStoppedAndSeeksNothing)
     session.userSeekTo(-5);
     session.userSeekTo(1'000'000);
     EXPECT_EQ(seeks, std::vector<int32_t>{25}) << "a negative place is none; 1 s is 25 frames of 40 ms";
+}
+
+namespace {
+
+// Says by its length which factory made it.
+class LabelledDevice : public platform::MediaDevice {
+public:
+    explicit LabelledDevice(int32_t label) : label_(label) {}
+    int32_t length() override { return label_; }
+    int32_t position() override { return 0; }
+    void play() override {}
+    void stop() override {}
+    void seek(int32_t) override {}
+    bool playing() override { return false; }
+    double unitsPerSecond() override { return 1000; }
+    std::optional<platform::Size> naturalSize() override { return std::nullopt; }
+    void setDisplayRect(const platform::Bounds&) override {}
+
+private:
+    int32_t label_;
+};
+
+constexpr int32_t kLight = 1;
+constexpr int32_t kGeneral = 2;
+
+}  // namespace
+
+TEST(MediaChoiceTest, TheLightDeviceOpensTheFilesItIsForAndTheGeneralOneTheRest)
+{
+    std::vector<std::string> prepared;
+    const platform::MediaChoice choice{
+        .lightTakes = [](const std::string& path) { return path.ends_with(".mp3"); },
+        .light = [](const std::string& path, std::optional<uintptr_t>) -> std::unique_ptr<platform::MediaDevice> {
+            if (path.starts_with("/broken/"))
+                throw platform::Error("not MPEG audio");
+            return std::make_unique<LabelledDevice>(kLight);
+        },
+        .general = [](const std::string& path, std::optional<uintptr_t>) -> std::unique_ptr<platform::MediaDevice> {
+            if (path.starts_with("/missing/"))
+                throw platform::Error("ファイルがありません: " + path);
+            return std::make_unique<LabelledDevice>(kGeneral);
+        },
+        .prepareGeneral = [&] { prepared.push_back("general"); },
+    };
+    EXPECT_EQ(choice.open("/music/a.mp3", std::nullopt)->length(), kLight);
+    EXPECT_EQ(choice.open("/video/a.avi", std::nullopt)->length(), kGeneral);
+    EXPECT_EQ(choice.open("/broken/a.mp3", std::nullopt)->length(), kGeneral) << "what the light one can't open";
+    try {
+        choice.open("/missing/a.avi", std::nullopt);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_STREQ(e.what(), "ファイルがありません: /missing/a.avi") << "the general device's reason";
+    }
+
+    choice.foresee("/music/a.mp3");
+    EXPECT_TRUE(prepared.empty()) << "an MP3 needs only the light device";
+    choice.foresee("/video/a.avi");
+    EXPECT_EQ(prepared.size(), 1u);
 }

@@ -256,6 +256,22 @@ TEST_F(PlaylistTest, EditorSelectionRules)
     EXPECT_TRUE(sim.messages().empty());
 }
 
+TEST_F(PlaylistTest, TheBackendHearsOfAFileChosenOrAddedToThePlaylistBeforeItOpens)
+{
+    sim.answerFileDialog("/media/b.avi");
+    Form4->Button1.userClick();
+    ASSERT_FALSE(sim.foreseen().empty());
+    EXPECT_EQ(sim.foreseen().back(), "/media/b.avi");
+
+    sim.answerFileDialog("/media/c.avi");
+    Form2->Button6.userClick();
+    EXPECT_EQ(sim.foreseen().back(), "/media/c.avi");
+    EXPECT_EQ(device(), nullptr) << "told before the file opens";
+    sim.advance(1000);
+    ASSERT_NE(device(), nullptr);
+    EXPECT_EQ(device()->path(), "/media/c.avi");
+}
+
 TEST_F(PlaylistTest, AddAppendsTheChosenFileAndSelectsNothing)
 {
     setPlaylist({"/media/a.avi"});
@@ -322,6 +338,9 @@ TEST_F(PlaylistFileTest, SaveThenLoadReplacesThePlaylist)
     sim.answerFileDialog((folder / "list.VFL").string());
     Form4->Button5.userClick();
     EXPECT_EQ(Form4->ListBox1.items(), (std::vector<std::string>{"C:\\a.avi", "C:\\b.mpg"}));
+    ASSERT_GE(sim.foreseen().size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(sim.foreseen().end() - 2, sim.foreseen().end()),
+              (std::vector<std::string>{"C:\\a.avi", "C:\\b.mpg"}));
     EXPECT_EQ(Form4->ListBox1.itemIndex(), -1);
     EXPECT_EQ(Form2->PlayIndex, 2);
     EXPECT_EQ(player().fileName(), "/media/c.avi");
