@@ -96,6 +96,10 @@ device_set() {
     local picture tone="sine=frequency=440:sample_rate=44100:duration=$seconds"
     picture=$(numbered "testsrc=size=$size:rate=$rate:duration=$seconds")
     made mjpeg.avi encoded -f lavfi -i "$picture" -c:v mjpeg -q:v 5 -pix_fmt yuvj420p -f avi
+    # The same picture for a minute: it plays on through every look a test takes at it, however
+    # slow a loaded machine makes them.
+    made long.avi encoded -f lavfi -i "$(numbered "testsrc=size=$size:rate=$rate:duration=60")" \
+        -c:v mjpeg -q:v 5 -pix_fmt yuvj420p -f avi
     made mpeg4.avi encoded -f lavfi -i "$picture" -f lavfi -i "$tone" \
         -c:v mpeg4 -q:v 5 -c:a libmp3lame -b:a 128k -avoid_negative_ts disabled -f avi
     # Without -avoid_negative_ts disabled the muxer shifts the sound's encoder delay into the

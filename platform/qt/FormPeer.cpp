@@ -23,6 +23,7 @@
 #include "platform/qt/FileUri.h"
 #include "platform/qt/Hints.h"
 #include "platform/qt/Shortcuts.h"
+#include "platform/qt/Stacking.h"
 #include "platform/qt/X11.h"
 
 namespace platform::qt {
@@ -148,6 +149,7 @@ public:
     // taking effect, not a move by the user.
     void requestMove(const QPoint& p)
     {
+        setProperty(kPlacedAt, p);
         if (!isVisible()) {
             move(p);
             return;
@@ -158,9 +160,25 @@ public:
             return;
         pending_.push_back(p);
         move(p);
+        if (x11::placesOnlyAtMap())
+            mapAgainSoon(p);
     }
 
 private:
+    // Where only a map places the window, it maps again at the last place asked for once the
+    // layer has set the whole geometry (a move comes with a resize, one side at a time).
+    void mapAgainSoon(const QPoint& p)
+    {
+        mapAgainAt_ = p;
+        if (std::exchange(mapAgainQueued_, true))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            mapAgainQueued_ = false;
+            if (isVisible())
+                x11::mapAgainAt(winId(), mapAgainAt_.x(), mapAgainAt_.y());
+        });
+    }
+
     // Where the window manager would keep the window where it is, a drag with the mouse is
     // handed to it, and it moves the window with the pointer; only while the button is still
     // down, since a window manager given a move after the release moves the window until the
@@ -168,9 +186,11 @@ private:
     bool handMoveToWindowManager()
     {
         const QScreen* on = screen();
-        if (QGuiApplication::mouseButtons() == Qt::NoButton || !on || !x11::available() ||
-            !frameGeometry().contains(on->availableGeometry()) || !refusesMovesOfScreenSizedWindows() ||
-            !x11::pointerButtonDown())
+        if (QGuiApplication::mouseButtons() == Qt::NoButton || !on || !x11::available())
+            return false;
+        const bool keptInPlace = x11::placesOnlyAtMap() ||
+                                 (frameGeometry().contains(on->availableGeometry()) && refusesMovesOfScreenSizedWindows());
+        if (!keptInPlace || !x11::pointerButtonDown())
             return false;
         if (!windowHandle()->startSystemMove())
             return false;
@@ -246,7 +266,9 @@ protected:
     void moveEvent(QMoveEvent* event) override
     {
         QWidget::moveEvent(event);
-        if (!event->spontaneous())
+        // weston reports where its frame window stands, shadow included, and answers a request
+        // made before the map with a place of its own: there the program keeps the places it set.
+        if (!event->spontaneous() || x11::placesOnlyAtMap())
             return;
         const QPoint now = pos();
         for (auto request = pending_.begin(); request != pending_.end(); ++request) {
@@ -272,6 +294,8 @@ private:
 
     Form& form_;
     std::deque<QPoint> pending_;  // frame positions asked for and not yet reported, oldest first
+    QPoint mapAgainAt_;
+    bool mapAgainQueued_ = false;
     int sizeChecks_ = 0;
     bool ownerToAnnounce_ = false;
 };
@@ -383,7 +407,8 @@ private:
         q_->windowHandle()->removeEventFilter(window_);
         q_->windowHandle()->installEventFilter(window_);
         FormWindow* main = mainWindow();
-        if (window_ != main) {
+        // weston places a window that names an owner itself, wherever the program put it.
+        if (window_ != main && !x11::placesOnlyAtMap()) {
             QWidget* owner = form_.isModal() ? ownerWindow() : main;
             q_->windowHandle()->setTransientParent(owner && owner != q_ ? owner->windowHandle() : nullptr);
         }
@@ -391,6 +416,10 @@ private:
         askForFrame(q_, form_.borderStyle());
         window_->announceOwnerOnceMapped();
         q_->show();
+        // weston answers the size and position Qt asks for just before the map with its own
+        // position, which it may take for the place to map the window at.
+        if (x11::placesOnlyAtMap())
+            x11::mapAgainAt(q_->winId(), form_.left(), form_.top());
     }
 
     FormWindow* window_;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/X11.h"
@@ -39,8 +40,14 @@ public:
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        if (type == "xcb_generic_event_t" && x11::changesStackingOrFocus(message))
+        if (type != "xcb_generic_event_t")
+            return false;
+        if (x11::changesStackingOrFocus(message)) {
             check_.start();
+        } else if (const uintptr_t mapped = x11::mappedWindow(message); mapped && raisesByMapping_) {
+            mapped_ = mapped;
+            check_.start();
+        }
         return false;
     }
 
@@ -69,6 +76,11 @@ private:
     void restack()
     {
         const uintptr_t active = x11::activeWindow();
+        if (raisesByMapping_) {
+            const uintptr_t mapped = std::exchange(mapped_, 0);
+            mapAboveAgain(mapped ? mapped : active);
+            return;
+        }
         const std::vector<Placed> placed = ours(x11::clientStacking());
         const bool focusIsOurs =
             std::any_of(placed.begin(), placed.end(), [active](const Placed& p) { return p.window->internalWinId() == active; });
@@ -92,7 +104,31 @@ private:
             p.window->activateWindow();
     }
 
+    // A window manager that takes neither activation requests nor a stacking order from the
+    // program puts the window it mapped or activated last on top: the shown forms that rank
+    // above that one are mapped again where the program placed them, lowest rank first.
+    static void mapAboveAgain(uintptr_t top)
+    {
+        std::vector<Placed> shown;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->internalWinId() && window->property(kPlacedAt).isValid())
+                shown.push_back({window, rankOf(window)});
+        const auto focused =
+            std::find_if(shown.begin(), shown.end(), [top](const Placed& p) { return p.window->internalWinId() == top; });
+        if (focused == shown.end())
+            return;
+        const int rank = focused->rank;
+        std::erase_if(shown, [rank](const Placed& p) { return p.rank <= rank; });
+        std::stable_sort(shown.begin(), shown.end(), [](const Placed& a, const Placed& b) { return a.rank < b.rank; });
+        for (const Placed& p : shown) {
+            const QPoint at = p.window->property(kPlacedAt).toPoint();
+            x11::mapAgainAt(p.window->internalWinId(), at.x(), at.y());
+        }
+    }
+
     static constexpr int kAttempts = 3;
+    const bool raisesByMapping_ = x11::placesOnlyAtMap();
+    uintptr_t mapped_ = 0;  // the window of ours that mapped last, until restacked
     QTimer check_;
     int attempts_ = 0;
 };

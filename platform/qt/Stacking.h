@@ -13,6 +13,9 @@ public:
     virtual ~StackingKeeper() = default;
 };
 
+// The property of a form's window that holds where the program last placed its frame (a QPoint).
+inline constexpr char kPlacedAt[] = "kinemoPlacedAt";
+
 // None where the window manager keeps that order itself.
 std::unique_ptr<StackingKeeper> keepStacking();
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,33 @@ void replace(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom
 {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, name, type, 32, items.size(), items.data());
     xcb_flush(c);
+}
+
+// A ConfigureNotify that reports the window at x, y with its present size, addressed to its parent.
+std::optional<xcb_configure_notify_event_t> positionReport(xcb_connection_t* c, xcb_window_t window, int x, int y)
+{
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &free);
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> now(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &free);
+    if (!tree || !now)
+        return std::nullopt;
+    xcb_configure_notify_event_t said{};
+    said.response_type = XCB_CONFIGURE_NOTIFY;
+    said.event = tree->parent;
+    said.window = window;
+    said.x = static_cast<int16_t>(x);
+    said.y = static_cast<int16_t>(y);
+    said.width = now->width;
+    said.height = now->height;
+    return said;
+}
+
+// Only the window manager, which manages the window's parent (its frame, or the root window),
+// hears of the children's changes there.
+void sendToParent(xcb_connection_t* c, const xcb_configure_notify_event_t& said)
+{
+    xcb_send_event(c, 0, said.event, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&said));
 }
 
 }  // namespace
@@ -168,6 +196,14 @@ bool changesStackingOrFocus(const void* event)
     return change->atom == stacking || change->atom == active;
 }
 
+uintptr_t mappedWindow(const void* event)
+{
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & 0x7f) != XCB_MAP_NOTIFY)
+        return 0;
+    return static_cast<const xcb_map_notify_event_t*>(event)->window;
+}
+
 uintptr_t stateChangedOn(const void* event)
 {
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
@@ -251,6 +287,28 @@ void mapUnfocused(uintptr_t window)
     if (!c)
         return;
     replace(c, window, atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, {0});
+    xcb_map_window(c, window);
+    xcb_flush(c);
+}
+
+bool placesOnlyAtMap()
+{
+    return windowManagerName() == "Weston WM";
+}
+
+void mapAgainAt(uintptr_t window, int x, int y)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    // weston takes 0,0 for no position at all and places such a window itself, anywhere: the
+    // window is told one row lower, which weston's own panel covers anyway. Asked before the
+    // unmap: a round trip in between would let the window manager's answers to earlier requests
+    // come between the report and the map.
+    const auto said = positionReport(c, window, x, x == 0 && y == 0 ? 1 : y);
+    xcb_unmap_window(c, window);
+    if (said)
+        sendToParent(c, *said);
     xcb_map_window(c, window);
     xcb_flush(c);
 }

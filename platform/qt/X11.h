@@ -46,6 +46,17 @@ bool pointerButtonDown();
 // Maps a window with a user time of 0, which asks the window manager not to focus it.
 void mapUnfocused(uintptr_t window);
 
+// weston's X11 window manager: it leaves a mapped window where it is when the program moves it,
+// places a window it maps where it last saw the window or its frame configured, and takes no
+// activation request from the program.
+bool placesOnlyAtMap();
+// Unmaps the window and maps it again, telling the window manager in between that its frame
+// stands at x, y (a ConfigureNotify sent to the window's parent), for one that places a window
+// it maps where it last saw it configured, whatever position the program asked for.
+void mapAgainAt(uintptr_t window, int x, int y);
+
+// The window the event (an xcb event) reports mapped, 0 for another event.
+uintptr_t mappedWindow(const void* event);
 // The window whose _NET_WM_STATE the event (an xcb event) reports changed, 0 for another event.
 uintptr_t stateChangedOn(const void* event);
 // Asks the window manager to unshade the window and to take back a maximise, where it has;

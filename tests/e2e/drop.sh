@@ -9,7 +9,8 @@ source "$(dirname "$0")/session.sh"
 
 # In the media folder, where a relative file URI would find a file if it were taken.
 cd "$media"
-start_player
+# Qt's account of each drag goes to the program's output, shown when the test fails.
+QT_LOGGING_RULES=qt.qpa.xdnd=true start_player
 wait_for 10 shown "Kinemo ver0.20"
 
 # A relative file URI names no file: the panel refuses it, as it refuses other schemes.

@@ -211,6 +211,24 @@ picture_moved_on() {
     [ "$(differing still-2 moving)" -gt 1000 ]
 }
 
+# weston_screen FILE: what weston composes on its screen (weston started with --use-pixman and
+# --debug, WAYLAND_DISPLAY set), where the X server of a rootless XWayland has no picture of it
+weston_screen() {
+    (cd "$e2e_work" && rm -f wayland-screenshot-*.png && timeout 20 weston-screenshooter >/dev/null 2>&1 &&
+        mv wayland-screenshot-*.png "$1")
+}
+
+# shown_on_top ID: under weston, its screen shows the window's own picture where its client area
+# lies: no other window covers it
+shown_on_top() {
+    local w h x y differ
+    IFS='x+' read -r w h x y <<<"$(geometry "$1")"
+    [ -n "${w:-}" ] && weston_screen "$e2e_work/composed.png" && import -window "$1" "$e2e_work/own.png" || return 1
+    convert "$e2e_work/composed.png" -crop "${w}x$h+$x+$y" +repage "$e2e_work/composed-part.png"
+    differ=$(compare -metric AE "$e2e_work/own.png" "$e2e_work/composed-part.png" null: 2>&1 || true)
+    [ "${differ%%[. ]*}" -lt $((w * h / 5)) ]
+}
+
 # brightness NAME [GEOMETRY]: mean brightness from 0 to 1
 brightness() {
     convert "$e2e_work/$1.png" ${2:+-crop "$2"} -format '%[fx:mean]' info:

@@ -23,6 +23,15 @@ export XDG_RUNTIME_DIR=$work
 export XDG_CONFIG_HOME=$work/config
 fail_log=$work/log
 
+# What a failing test shows before the program's output: the program's top-level windows and
+# whether each is mapped.
+fail_details() {
+    echo "the program's windows:"
+    xwininfo -root -children 2>/dev/null | grep -F '("kinemo"' | while read -r id rest; do
+        echo "  $id $rest $(xwininfo -id "$id" 2>/dev/null | sed -n 's/.*Map State: //p')"
+    done
+}
+
 # start_player ARGS...: starts the program; its pid in player.
 start_player() {
     "$KINEMO" "$@" >"$work/log" 2>&1 &

@@ -11,7 +11,8 @@ source "$(dirname "$0")/lib.sh"
 export XDG_RUNTIME_DIR=$e2e_work
 chmod 700 "$e2e_work"
 socket=kinemo-wayland-$$
-weston --backend=headless-backend.so --xwayland --socket="$socket" --width=1024 --height=768 \
+# The pixman renderer and the debug protocols let weston-screenshooter read what weston composes.
+weston --backend=headless-backend.so --use-pixman --debug --xwayland --socket="$socket" --width=1024 --height=768 \
     --idle-time=0 --log="$e2e_work/weston.log" 2>"$e2e_work/weston.err" &
 e2e_pids+=($!)
 xwayland_display() {
@@ -44,9 +45,33 @@ video_window() {
 }
 wait_until 100 video_window >/dev/null || fail "no 1024x768 video window on XWayland"
 id=$(video_window)
+# At the screen's origin; weston takes 0,0 for no position at all, so one row lower, under its own
+# panel, counts as there too.
+at_origin() { geometry "$id" | grep -qE '^1024x768\+0\+[01]$'; }
+wait_until 50 at_origin || fail "full-size video window at $(geometry "$id"), not at the origin"
 window_shot() { import -window "$id" "$1"; }
 picture_changes window_shot "$e2e_work" || fail "the picture does not change"
 bright=$(convert "$e2e_work/later-picture.png" -format '%[fx:mean]' info:)
 awk -v b="$bright" 'BEGIN { exit !(b > 0.2) }' || fail "no picture: mean brightness $bright"
+
+# The panel where the program put it: its frame's left edge at 14, its top 75 above the bottom of
+# the screen (weston tells no work area). weston draws a shadow around every frame, inside the
+# window it reparents the client into; its width is where the borderless video window sits in its
+# own. The panel's frame is the shadowed window less the shadow.
+panel=$(xdotool search --name '^mjpeg\.avi$' | head -1)
+[ -n "$panel" ] || fail "no control panel"
+parent_of() { xwininfo -tree -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
+IFS='x+' read -r _ _ vx _ <<<"$(geometry "$id")"
+IFS='x+' read -r _ _ vfx _ <<<"$(geometry "$(parent_of "$id")")"
+shadow=$((vx - vfx))
+panel_placed() {
+    local fx fy
+    IFS='x+' read -r _ _ fx fy <<<"$(geometry "$(parent_of "$panel")")"
+    [ $((fx + shadow)) -eq 14 ] && [ $((fy + shadow)) -eq $((768 - 75)) ]
+}
+wait_until 50 panel_placed || fail "panel frame not at 14,$((768 - 75)): shadowed frame $(geometry "$(parent_of "$panel")"), shadow $shadow"
+
+# The panel above the full-size picture, as weston composes the screen.
+wait_until 100 shown_on_top "$panel" || fail "the panel is not above the full-size video window"
 kill -0 "$kinemo_pid" || fail "the player has ended"
-echo "wayland: runs on XWayland when asked for Wayland and shows the picture; without X it says so and fails at start"
+echo "wayland: runs on XWayland when asked for Wayland, shows the picture with the panel above it where it was put; without X it says so and fails at start"

@@ -315,13 +315,18 @@ wait_until 20 geometry_is "$video" "320x240+$((vx + 20))+$((vy + 10))" ||
 settle
 above "$panel" "$video" || fail "panel below the video window at the picture's own size"
 
+# has_keyboard ID: the window has the keyboard, so that what is typed next goes to it
+has_keyboard() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]
+}
+
 # choose_file PATH: picks PATH in the file dialog that the last click opened
 choose_file() {
     wait_until 50 new_dialog >/dev/null || fail "no file dialog"
     local dialog
     dialog=$(new_dialog)
     xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-    sleep 0.3
+    wait_until 30 has_keyboard "$dialog" || fail "the file dialog has no keyboard"
     xdotool key ctrl+a type --delay 5 "$1"
     xdotool key Return
     wait_until 30 unmapped "$dialog" || { screenshot file-dialog; fail "file dialog did not close"; }
@@ -337,6 +342,7 @@ message_above() {
     xprop -id "$box" WM_TRANSIENT_FOR | grep -q "$1" || fail "message box not owned by $2"
     screenshot "message-over-$2"
     xdotool windowactivate --sync "$box" 2>/dev/null || true
+    wait_until 30 has_keyboard "$box" || fail "the message box over $2 has no keyboard"
     xdotool key Return
     wait_until 30 unmapped "$box" || fail "message box over $2 did not close"
 }
@@ -355,14 +361,24 @@ frame_buttons "$editor" "the playlist editor" dialog
 no_minimise_left "$editor" "the playlist editor"
 no_shade_left "$editor" "the playlist editor"
 
+# first_entry_shown ID: the first row of the playlist editor's list shows an entry, dark text
+# on the light ground of an empty row
+first_entry_shown() {
+    local w h x y
+    IFS='x+' read -r w h x y <<<"$(geometry "$1")"
+    screenshot list
+    crop list "180x10+$((x + 12))+$((y + 10))" first-row
+    [ "$(convert "$e2e_work/first-row.png" -colorspace Gray -format '%[fx:int(255 * minima)]' info:)" -lt 128 ]
+}
+
 # The unsupported-file message, raised by the delayed play of a double-clicked entry while the
 # folder picker is up, stands above the picker.
 known=" $(stacking | tr '\n' ' ') "
 click_at "$editor" 76 264
 choose_file "$media/text.avi"
-settle
+wait_until 30 first_entry_shown "$editor" || fail "the chosen file is not shown in the list"
 point_at "$editor" 50 15
-xdotool click --repeat 2 --delay 80 1
+/usr/bin/python3 "$(dirname "$0")/double-click.py"
 wait_until 30 unmapped "$editor" || fail "double-click did not close the editor"
 click_at "$panel" 67 24
 wait_until 20 viewable "$editor" || fail "playlist editor not mapped again"

@@ -49,11 +49,34 @@ def target_at(d, root, x, y):
     return None
 
 
+# What passed between this source and the target, with the time since the start, shown when
+# the drop does not end as it should.
+trace = []
+started = time.monotonic()
+
+
+def note(what):
+    trace.append("%7.3f s  %s" % (time.monotonic() - started, what))
+
+
 def send(d, target, source, name, data):
     event = protocol.event.ClientMessage(
         window=target, client_type=atom(d, name), data=(32, [source.id] + data + [0] * (4 - len(data))))
     target.send_event(event, event_mask=0)
     d.flush()
+    note("sent %s to 0x%x" % (name, target.id))
+
+
+def ended(d, status, why=None):
+    """STATUS, once the server has handed the target all this source sent. The next drag
+    comes from another client, and a busy server may pass its messages on before those of this
+    one that it has not read yet: the target would see the next drag begin before this one
+    left. A file manager sends both drags from one client, in order."""
+    d.sync()
+    if why:
+        print(why, file=sys.stderr)
+        print("\n".join(trace), file=sys.stderr)
+    return status
 
 
 def main():
@@ -84,13 +107,14 @@ def main():
             continue
         event = d.next_event()
         if event.type == X.ClientMessage and event.client_type == status and not dropped:
+            note("got XdndStatus, %s" % ("accepted" if event.data[1][1] & 1 else "refused"))
             if not event.data[1][1] & 1:
-                print("the target refused the drop", file=sys.stderr)
                 send(d, target, source, "XdndLeave", [0])
-                return REFUSED
+                return ended(d, REFUSED, "the target refused the drop")
             send(d, target, source, "XdndDrop", [0, X.CurrentTime])
             dropped = True
         elif event.type == X.SelectionRequest:
+            note("got a request for %s" % d.get_atom_name(event.target))
             requestor = event.requestor
             prop = event.property or event.target
             if event.target == uri_list:
@@ -103,9 +127,9 @@ def main():
             d.flush()
         elif event.type == X.ClientMessage and event.client_type == finished:
             accepted = VERSION < 5 or event.data[1][1] & 1
-            return 0 if accepted else REFUSED
-    print("the target did not finish the drop", file=sys.stderr)
-    return 1
+            note("got XdndFinished, %s" % ("accepted" if accepted else "refused"))
+            return ended(d, 0) if accepted else ended(d, REFUSED, "the target did not take the drop")
+    return ended(d, 1, "the target did not finish the drop")
 
 
 if __name__ == "__main__":
