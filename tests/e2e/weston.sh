@@ -4,10 +4,9 @@
 # own seat, so xdotool there is the user (headless weston has no seat, and input sent through
 # XWayland does not move weston's pointer). What weston composes is read with its screenshooter.
 # The full-size video window stands at the origin, also when shown again after Stop and Play; the
-# panel stands above it and answers clicks ("‖" stops the picture, "＞" plays
-# it on), the setup dialog opens above both and is modal, the playlist editor opens above,
-# a message box stands above the window it comes from, and weston is still running
-# afterwards.
+# panel stands above it and answers clicks ("‖" stops the picture, "＞" plays it on); the setup
+# dialog opens above both and is modal, the playlist editor opens above, a message box stands above
+# the window it comes from, and weston is still running afterwards.
 # usage: weston.sh KINEMO MEDIA
 set -euo pipefail
 kinemo=$1
