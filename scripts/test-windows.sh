@@ -66,7 +66,5 @@ cmake --build --preset windows32
 # each test their start-up and keep ctest from waiting on the services' output.
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1 </dev/null
-# The walk under openbox (label openbox) at times finds the control panel off the screen a few
-# seconds after start, which is not understood yet: it runs on request, ctest --preset windows -L openbox.
-ctest --preset windows -j "$jobs" -LE '^openbox$'
-ctest --preset windows32 -j "$jobs" -LE '^openbox$'
+ctest --preset windows -j "$jobs"
+ctest --preset windows32 -j "$jobs"

@@ -199,7 +199,7 @@ private:
     {
         if (!form_.isModal()) {
             ::ShowWindow(window_, Toolkit::current().modalShown() ? SW_SHOWNA : SW_SHOW);
-            showOwnedAnew();
+            linkOwnedAnew();
             return;
         }
         HWND opener = dialogOwner();
@@ -213,8 +213,12 @@ private:
     }
 
     // A window manager forgets which windows belong to a window while it is hidden, and then
-    // no longer keeps them above it: the ones that stayed on the screen are shown anew.
-    void showOwnedAnew()
+    // no longer keeps them above it, also when it covers the screen. Under Wine the link is the
+    // owned window's WM_TRANSIENT_FOR, which Wine writes again when the window is enabled or
+    // disabled: each owned window still on the screen is, and then put back as it was. Hiding
+    // and showing it again would do the same, but a window manager that takes more than the two
+    // seconds Wine waits for it to let go of the hidden window then loses the one shown again.
+    void linkOwnedAnew()
     {
         const DWORD thread = ::GetCurrentThreadId();
         std::vector<HWND> owned;
@@ -223,8 +227,9 @@ private:
                 && ::GetWindowThreadProcessId(w, nullptr) == thread)
                 owned.push_back(w);
         for (HWND w : owned) {
-            ::ShowWindow(w, SW_HIDE);
-            ::ShowWindow(w, SW_SHOWNA);
+            const BOOL enabled = ::IsWindowEnabled(w);
+            ::EnableWindow(w, !enabled);
+            ::EnableWindow(w, enabled);
         }
     }
 

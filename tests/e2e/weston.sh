@@ -4,8 +4,9 @@
 # own seat, so xdotool there is the user (headless weston has no seat, and input sent through
 # XWayland does not move weston's pointer). What weston composes is read with its screenshooter.
 # The panel stands above the full-size video and answers clicks ("‖" stops the picture, "＞" plays
-# it on), the setup dialog opens above both and is modal, a message box stands above the window it
-# comes from, and weston is still running afterwards.
+# it on), the setup dialog opens above both and is modal, the playlist editor opens above,
+# a message box stands above the window it comes from, and weston is still running
+# afterwards.
 # usage: weston.sh KINEMO MEDIA
 set -euo pipefail
 kinemo=$1
@@ -74,12 +75,8 @@ wait_until 50 unmapped "$setup" || fail "OK left the setup dialog up"
 press_at "$panel" 44 8
 wait_until 30 picture_moved_on video_shot "$region" || fail "＞ on the panel did not play the picture on after the setup dialog"
 wait_until 100 shown_on_top "$panel" || fail "the panel is not above the video window after the setup dialog"
-kill -0 "$kinemo_pid" || fail "the player has ended"
-kill "$kinemo_pid"
-wait "$kinemo_pid" 2>/dev/null || true
 
-# A file the player can't play: the message says so above the panel it comes from.
-e2e_start_kinemo "$kinemo" "$media/text.avi"
+# message_box: the id of the shown message box
 message_box() {
     local id
     for id in $(xdotool search --onlyvisible --name '^Kinemo$' 2>/dev/null); do
@@ -87,12 +84,31 @@ message_box() {
     done
     return 1
 }
-wait_until 100 message_box >/dev/null || fail "no message box for a file the player can't play"
-box=$(message_box)
-wait_until 100 shown_on_top "$box" || fail "the message box is not above the other windows"
-press_at "$box" 20 20
-user key Return
-wait_until 50 unmapped "$box" || fail "Return did not close the message box"
+# message_on_top WHAT: a message box stands above every window, then Return dismisses it
+message_on_top() {
+    wait_until 100 message_box >/dev/null || fail "no message box $1"
+    local box
+    box=$(message_box)
+    wait_until 100 shown_on_top "$box" || fail "the message box $1 is not above the other windows"
+    press_at "$box" 20 20
+    user key Return
+    wait_until 50 unmapped "$box" || fail "Return did not close the message box $1"
+}
+
+# The playlist editor above the panel, until its OK.
+press_at "$panel" 67 24
+wait_until 50 shown '再生リスト作成' >/dev/null || fail "no playlist editor"
+editor=$(shown '再生リスト作成')
+wait_until 100 shown_on_top "$editor" || fail "the playlist editor is not above the other windows"
+press_at "$editor" 180 272
+wait_until 50 unmapped "$editor" || fail "OK did not close the editor"
+kill -0 "$kinemo_pid" || fail "the player has ended"
+kill "$kinemo_pid"
+wait "$kinemo_pid" 2>/dev/null || true
+
+# A file the player can't play: the message says so above the panel.
+e2e_start_kinemo "$kinemo" "$media/text.avi"
+message_on_top "for a file the player can't play"
 
 kill -0 "$weston_pid" || fail "weston has ended"
-echo "weston: panel above the full-size video and clickable, setup dialog modal and above, message box above"
+echo "weston: panel above the full-size video and clickable, setup dialog modal and above, editor above, message box above"

@@ -8,10 +8,15 @@
 # fail MESSAGE: ends the script with MESSAGE; then what fail_details prints, where the script
 # defines it, and the program's output, where fail_log names the file that holds it
 fail() {
+    tell_failure "$@"
+    exit 1
+}
+told_failure=false
+tell_failure() {
+    told_failure=true
     echo "FAIL: $*" >&2
     if declare -F fail_details >/dev/null; then fail_details >&2 || true; fi
     if [ -n "${fail_log:-}" ] && [ -f "$fail_log" ]; then cat "$fail_log" >&2; fi
-    exit 1
 }
 
 # fail_later MESSAGE: says MESSAGE and goes on, for checks each worth seeing on its own;
@@ -22,7 +27,22 @@ fail_later() {
     failures=$((failures + 1))
 }
 end_checks() {
-    [ "$failures" -eq 0 ] || exit 1
+    [ "$failures" -eq 0 ] || { told_failure=true; exit 1; }
+}
+
+# end_with COMMAND: runs COMMAND as the script ends. A script that ends with a failure it did not
+# report (a command that failed under set -e) first says so: the command, the functions it ran
+# in and the lines they were called from, then what fail adds.
+end_with() {
+    trap 'report_end $? "$BASH_COMMAND"; '"$1" EXIT
+}
+report_end() {
+    local status=$1 command=$2 where="" i
+    [ "$status" -ne 0 ] && ! $told_failure || return 0
+    for ((i = 1; i < ${#FUNCNAME[@]} - 1; i++)); do
+        where+=" in ${FUNCNAME[i]} (called at line ${BASH_LINENO[i]})"
+    done
+    tell_failure "ended with status $status at: $command$where"
 }
 
 # ---- Waiting ----
@@ -39,7 +59,8 @@ milliseconds_now() {
 }
 
 # wait_until TENTHS COMMAND...: true once COMMAND succeeds, false once TENTHS tenths of a second
-# (times the scale) have passed. A wait that outlasts what an idle machine needs says so on
+# (times the scale) have passed, or at once when wait_is_vain, where the script defines it, holds
+# (what was waited for can no longer come). A wait that outlasts what an idle machine needs says so on
 # standard error, so that a test ended from outside (a ctest timeout) shows what it waited for.
 wait_until() {
     local tenths=$1
@@ -47,6 +68,7 @@ wait_until() {
     local start now noted=false
     start=$(milliseconds_now)
     until "$@"; do
+        if declare -F wait_is_vain >/dev/null && wait_is_vain; then return 1; fi
         now=$(milliseconds_now)
         [ "$now" -lt $((start + tenths * 100 * wait_scale)) ] || return 1
         if ! $noted && [ "$now" -ge $((start + tenths * 100)) ]; then

@@ -170,4 +170,47 @@ TEST_F(Win32Test, ASystemCloseEndsTheRunFromTheMainFormAndIsRefusedByTheOthers)
     EXPECT_FALSE(::IsWindowVisible(windowOf(*video)));
 }
 
+HWND watchedForHides = nullptr;
+int hidesSeen = 0;
+
+// Named, not a lambda: 32-bit Windows calls hook procedures as stdcall.
+LRESULT CALLBACK countHides(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->hwnd == watchedForHides && call->message == WM_SHOWWINDOW && !call->wParam)
+        ++hidesSeen;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A window manager forgets which windows a form owns while it is hidden. As the form shows again,
+// the ones still on the screen are linked to it anew without being hidden on the way (a busy
+// window manager can lose a window hidden and shown again at once), each as enabled as it was:
+// disabled, as under a modal window, or not.
+TEST_F(Win32Test, AFormShownAgainKeepsTheWindowsItOwnsOnTheScreenAndAsEnabledAsTheyWere)
+{
+    struct Video : platform::Form {
+        Video() : Form(BorderStyle::None, 320, 240, "Kinemo") {}
+    };
+    Video* video = nullptr;
+    app.createForm(video);
+    platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
+    panel.setAlwaysOnTop(true);
+    video->show();
+    panel.show();
+    ASSERT_EQ(::GetWindow(windowOf(panel), GW_OWNER), windowOf(*video));
+    for (const bool enabled : {true, false}) {
+        ::EnableWindow(windowOf(panel), enabled);
+        video->hide();
+        watchedForHides = windowOf(panel);
+        hidesSeen = 0;
+        HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, countHides, nullptr, ::GetCurrentThreadId());
+        video->show();
+        ::UnhookWindowsHookEx(hook);
+        EXPECT_EQ(hidesSeen, 0) << (enabled ? "enabled" : "disabled");
+        EXPECT_TRUE(::IsWindowVisible(windowOf(panel)));
+        EXPECT_EQ(::IsWindowEnabled(windowOf(panel)) != FALSE, enabled);
+        EXPECT_TRUE(stackedAbove(windowOf(panel), windowOf(*video)));
+    }
+}
+
 }  // namespace

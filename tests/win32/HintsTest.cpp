@@ -64,6 +64,8 @@ TEST_F(Win32Test, HintsShowOnHoverWithTheHandCursorAndLeaveTheStackingAsItWas)
     Hovered onStop, onPrevious, onBar;
     bool panelAboveAfterHints = false;
     HWND underStopAfterHints = nullptr;
+    // A hint comes up some half a second after the pointer rests on its control.
+    constexpr std::chrono::seconds hintTakes{2};
     const auto hintUpFor = [](const platform::Widget& control) {
         return [&control] {
             const Hovered seen = whatIsShown();
@@ -95,11 +97,11 @@ TEST_F(Win32Test, HintsShowOnHoverWithTheHandCursorAndLeaveTheStackingAsItWas)
                         ::SendInput(2, press, sizeof(INPUT));
                         clicked = true;
                     });
-                });
+                }, hintTakes);
             });
-        });
+        }, hintTakes);
     });
-    runUntil(*backend, [&] { return clicked && stops > 0; });
+    runUntil(*backend, [&] { return clicked && stops > 0; }, 3 * hintTakes + std::chrono::seconds(2));
 
     const HCURSOR hand = ::LoadCursorW(nullptr, IDC_HAND);
     const HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,8 @@
 #include "platform/ui/Widget.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/Peer.h"
+
+#include "WaitBound.h"
 
 namespace win32test {
 
@@ -89,16 +92,24 @@ inline void whenUp(int ms, std::function<void()> step)
     pendingSteps()[id] = std::move(step);
 }
 
-// Runs step from inside whatever loop is running, once ready() holds, or after ten seconds
-// when it never does (the test's own checks then fail).
-inline void whenReady(std::function<bool()> ready, std::function<void()> step, int pollsLeft = 500)
+// Runs step from inside whatever loop is running, once ready() holds, or once the deadline has
+// passed when it never does (the test's own checks then fail).
+inline void whenReadyBy(std::chrono::steady_clock::time_point deadline, std::function<bool()> ready,
+                        std::function<void()> step)
 {
-    whenUp(20, [ready = std::move(ready), step = std::move(step), pollsLeft]() mutable {
-        if (ready() || pollsLeft == 0)
+    whenUp(20, [deadline, ready = std::move(ready), step = std::move(step)]() mutable {
+        if (ready() || std::chrono::steady_clock::now() >= deadline)
             step();
         else
-            whenReady(std::move(ready), std::move(step), pollsLeft - 1);
+            whenReadyBy(deadline, std::move(ready), std::move(step));
     });
+}
+
+// whenReadyBy with the bound of a wait that an idle machine meets within idle (waitBound).
+inline void whenReady(std::function<bool()> ready, std::function<void()> step,
+                      std::chrono::milliseconds idle = std::chrono::seconds(1))
+{
+    whenReadyBy(std::chrono::steady_clock::now() + waitBound(idle), std::move(ready), std::move(step));
 }
 
 inline std::string windowText(HWND window)
@@ -134,11 +145,12 @@ inline HWND messageBoxWindow()
     return found;
 }
 
-// Runs the main loop until done() holds, or for twenty seconds at the most.
-inline void runUntil(platform::Backend& backend, std::function<bool()> done)
+// Runs the main loop until done() holds, or for as long as waitBound gives idle.
+inline void runUntil(platform::Backend& backend, std::function<bool()> done,
+                     std::chrono::milliseconds idle = std::chrono::seconds(2))
 {
     dropStaleQuit();
-    whenReady(std::move(done), [&] { backend.quit(); }, 1000);
+    whenReady(std::move(done), [&] { backend.quit(); }, idle);
     backend.runMainLoop();
 }
 

@@ -21,8 +21,8 @@ cleanup() {
     forgetDpi
     rm -rf "$work"
 }
-trap cleanup EXIT
 source "$(dirname "$0")/lib.sh"
+end_with cleanup
 
 near() { [ "$1" -ge $(($2 - 2)) ] && [ "$1" -le $(($2 + 2)) ]; }
 part() { echo "$1" | tr 'x+' '  '; }

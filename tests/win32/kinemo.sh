@@ -36,8 +36,8 @@ cleanup() {
     [ -n "$windowManager" ] && managed N
     rm -rf "$work"
 }
-trap cleanup EXIT
 source "$(dirname "$0")/lib.sh"
+end_with cleanup
 
 # On failure, the windows as Windows lists them, before the program's output.
 fail_details() { listed | grep -vE 'WineDde|Shell_Tray| IME '; }
@@ -365,9 +365,15 @@ for entry in clip.mpg tone.mp3 msvideo1.avi raw.avi clip.mpg; do
 done
 # The program still answers: the MPG plays its picture again, and Stop hides it.
 pictureMoves || fail "the MPG plays no picture the second time round"
-for entry in clip.mpg tone.mp3 msvideo1.avi raw.avi; do isShown "$entry" && panel=$entry; done
-panelClick 11 8
-waitFor 50 isHidden Kinemo || fail "Stop after the playlist left the video window up"
+# The playlist goes on meanwhile, and the panel's caption with it: Stop is clicked on the panel
+# under the name it has at the time, and again should the name change before the click lands.
+stoppedByClick() {
+    local entry
+    for entry in clip.mpg tone.mp3 msvideo1.avi raw.avi; do isShown "$entry" && panel=$entry; done
+    panelClick 11 8 2>/dev/null || return 1
+    wait_until 10 isHidden Kinemo
+}
+waitFor 50 stoppedByClick || fail "Stop after the playlist left the video window up"
 kill -0 "$player" || fail "the player has ended"
 kill "$player"
 wait "$player" 2>/dev/null || true

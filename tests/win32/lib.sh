@@ -13,8 +13,38 @@ geometry() {
     [ -n "$id" ] || return 0
     window_geometry "$id"
 }
-# waitFor TENTHS COMMAND...: until COMMAND succeeds, within a bound scaled for a loaded machine
-waitFor() { wait_until "$@"; }
+# waitFor TENTHS COMMAND...: until COMMAND succeeds, within a bound scaled for a loaded machine;
+# a wait that finds the program ended fails with how it ended
+waitFor() {
+    wait_until "$@" && return 0
+    ! programEnded || failEnded "${*:2}"
+    return 1
+}
+# The walk's program: player holds the process of the wine that runs it (player=$!), nothing
+# while none runs. Nothing can come from it once it has ended.
+wait_is_vain() { programEnded; }
+programEnded() { [ -n "${player:-}" ] && ! kill -0 "$player" 2>/dev/null; }
+# failEnded WHAT: fails with how the program ended while the walk waited for WHAT: wine's status
+# (only the script that started it can read it, not a subshell of it), and whether the Wine
+# server of the prefix, which ends every program of the prefix with it, is still there.
+failEnded() {
+    local status="" server=gone
+    if [ "$BASHPID" = "$$" ]; then
+        wait "$player" 2>/dev/null && status=0 || status=$?
+    fi
+    [ -z "$(prefixServer)" ] || server="still running"
+    fail "kinemo.exe (wine, process $player) has ended${status:+ with status $status}, the Wine server is $server, while waiting for: $1"
+}
+# prefixServer: the process of the Wine server of WINEPREFIX, which works in a folder named by
+# the device and inode of the prefix
+prefixServer() {
+    local folder pid prefix=${WINEPREFIX:-$HOME/.wine}
+    folder=server-$(stat -c %D "$prefix")-$(printf %x "$(stat -c %i "$prefix")")
+    for pid in $(pgrep -x 'wineserver|wineserver64'); do
+        [[ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" == */"$folder" ]] && echo "$pid" && return 0
+    done
+    return 0
+}
 isGeometry() { [ "$(geometry "$1")" = "$2" ]; }
 isShown() { [ -n "$(window "$1")" ]; }
 isHidden() { [ -z "$(window "$1")" ]; }

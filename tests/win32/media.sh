@@ -22,8 +22,8 @@ cleanup() {
     forgetDpi
     rm -rf "$work"
 }
-trap cleanup EXIT
 source "$(dirname "$0")/lib.sh"
+end_with cleanup
 useDpi "${3:-96}"
 
 # number GEOMETRY: the frame number the window at GEOMETRY shows across its middle row; -1
