@@ -1,11 +1,26 @@
 #include "platform/media/MediaFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <regex>
 
 #include "platform/system/Error.h"
 
 namespace platform {
+namespace {
+
+// "scheme://...": a letter, then letters, digits, "+", "." or "-".
+bool looksLikeUrl(const std::string& path)
+{
+    const size_t colon = path.find("://");
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(path[0])))
+        return false;
+    return std::all_of(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(colon), [](unsigned char c) {
+        return std::isalnum(c) || c == '+' || c == '.' || c == '-';
+    });
+}
+
+}  // namespace
 
 void cannotOpen(const std::string& path, const std::string& reason)
 {
@@ -16,8 +31,7 @@ std::string localMediaFile(const std::string& path)
 {
     if (path.empty())
         throw Error("ファイル名がありません");
-    static const std::regex scheme("^[A-Za-z][A-Za-z0-9+.-]*://");
-    if (std::regex_search(path, scheme))
+    if (looksLikeUrl(path))
         cannotOpen(path, "URL は開けません");
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);

@@ -44,9 +44,15 @@ public:
             return false;
         if (x11::changesStackingOrFocus(message)) {
             check_.start();
-        } else if (const uintptr_t mapped = x11::mappedWindow(message); mapped && raisesByMapping_) {
-            mapped_ = mapped;
-            check_.start();
+        } else if (raisesByMapping_) {
+            // A map, and weston's report of where it put the window, which comes once it shows it.
+            uintptr_t risen = x11::mappedWindow(message);
+            if (!risen)
+                risen = x11::placedWindow(message);
+            if (risen) {
+                risen_.push_back(risen);
+                check_.start();
+            }
         }
         return false;
     }
@@ -77,8 +83,9 @@ private:
     {
         const uintptr_t active = x11::activeWindow();
         if (raisesByMapping_) {
-            const uintptr_t mapped = std::exchange(mapped_, 0);
-            mapAboveAgain(mapped ? mapped : active);
+            std::vector<uintptr_t> risen = std::exchange(risen_, {});
+            risen.push_back(active);
+            mapAboveAgain(risen);
             return;
         }
         const std::vector<Placed> placed = ours(x11::clientStacking());
@@ -105,19 +112,21 @@ private:
     }
 
     // A window manager that takes neither activation requests nor a stacking order from the
-    // program puts the window it mapped or activated last on top: the shown forms that rank
-    // above that one are mapped again where the program placed them, lowest rank first.
-    static void mapAboveAgain(uintptr_t top)
+    // program puts the window it showed or activated last on top: the shown forms that rank
+    // above the lowest of those are mapped again where the program placed them, lowest rank first.
+    static void mapAboveAgain(const std::vector<uintptr_t>& risen)
     {
         std::vector<Placed> shown;
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible() && window->internalWinId() && window->property(kPlacedAt).isValid())
                 shown.push_back({window, rankOf(window)});
-        const auto focused =
-            std::find_if(shown.begin(), shown.end(), [top](const Placed& p) { return p.window->internalWinId() == top; });
-        if (focused == shown.end())
+        int rank = -1;
+        for (const Placed& p : shown)
+            if (std::find(risen.begin(), risen.end(), p.window->internalWinId()) != risen.end() &&
+                (rank < 0 || p.rank < rank))
+                rank = p.rank;
+        if (rank < 0)
             return;
-        const int rank = focused->rank;
         std::erase_if(shown, [rank](const Placed& p) { return p.rank <= rank; });
         std::stable_sort(shown.begin(), shown.end(), [](const Placed& a, const Placed& b) { return a.rank < b.rank; });
         for (const Placed& p : shown) {
@@ -128,7 +137,7 @@ private:
 
     static constexpr int kAttempts = 3;
     const bool raisesByMapping_ = x11::placesOnlyAtMap();
-    uintptr_t mapped_ = 0;  // the window of ours that mapped last, until restacked
+    std::vector<uintptr_t> risen_;  // windows mapped or placed since the last look
     QTimer check_;
     int attempts_ = 0;
 };

@@ -204,6 +204,15 @@ uintptr_t mappedWindow(const void* event)
     return static_cast<const xcb_map_notify_event_t*>(event)->window;
 }
 
+uintptr_t placedWindow(const void* event)
+{
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    constexpr uint8_t kSent = 0x80;
+    if (generic->response_type != (XCB_CONFIGURE_NOTIFY | kSent))
+        return 0;
+    return static_cast<const xcb_configure_notify_event_t*>(event)->window;
+}
+
 uintptr_t stateChangedOn(const void* event)
 {
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
@@ -305,7 +314,19 @@ void mapAgainAt(uintptr_t window, int x, int y)
     // window is told one row lower, which weston's own panel covers anyway. Asked before the
     // unmap: a round trip in between would let the window manager's answers to earlier requests
     // come between the report and the map.
-    const auto said = positionReport(c, window, x, x == 0 && y == 0 ? 1 : y);
+    if (x == 0 && y == 0)
+        y = 1;
+    const auto said = positionReport(c, window, x, y);
+    // The size hints say the same place: weston takes a borderless window that they put at the
+    // screen's origin with the screen's size for a full-screen one, above every other window.
+    const xcb_atom_t sizeHints = XCB_ATOM_WM_NORMAL_HINTS;
+    auto hints = property(c, window, sizeHints, XCB_ATOM_WM_SIZE_HINTS);
+    if (hints.size() >= 3) {
+        hints[1] = static_cast<uint32_t>(x);
+        hints[2] = static_cast<uint32_t>(y);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, sizeHints, XCB_ATOM_WM_SIZE_HINTS, 32, hints.size(),
+                            hints.data());
+    }
     xcb_unmap_window(c, window);
     if (said)
         sendToParent(c, *said);

@@ -57,6 +57,9 @@ void mapAgainAt(uintptr_t window, int x, int y);
 
 // The window the event (an xcb event) reports mapped, 0 for another event.
 uintptr_t mappedWindow(const void* event);
+// The window whose place the window manager reports with the event (a ConfigureNotify it sent),
+// 0 for another event.
+uintptr_t placedWindow(const void* event);
 // The window whose _NET_WM_STATE the event (an xcb event) reports changed, 0 for another event.
 uintptr_t stateChangedOn(const void* event);
 // Asks the window manager to unshade the window and to take back a maximise, where it has;

@@ -17,10 +17,14 @@ wait_for 10 shown "Kinemo ver0.20"
 refused "Kinemo ver0.20" 50 48 "file:mjpeg.avi"
 
 # On the panel: for a second its caption shows the full path, as after File; then it plays.
-# What is no media file is passed over.
+# What is no media file is passed over. The captions are noted as the panel gets them, from
+# before the drop: a look now and then may miss a caption shown for a second on a busy machine.
 echo "not a film" >"$work/notes.txt"
+xprop -spy -id "$(toplevel_window "Kinemo ver0.20")" _NET_WM_NAME >"$work/captions" &
+helpers=$!
+wait_for 2 grep -qsF '"Kinemo ver0.20"' "$work/captions"
 drop "Kinemo ver0.20" 50 48 "$work/notes.txt" "$media/mjpeg.avi"
-wait_for 2 shown "$media/mjpeg.avi"
+wait_for 2 grep -qsF "\"$media/mjpeg.avi\"" "$work/captions"
 wait_for 5 shown mjpeg.avi
 wait_for 5 status_is Playing
 wait_for 5 geometry_is Kinemo 1024x768+0+0

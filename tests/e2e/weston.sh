@@ -3,10 +3,10 @@
 # its screen into a window of a plain X server and takes that server's pointer and keyboard for its
 # own seat, so xdotool there is the user (headless weston has no seat, and input sent through
 # XWayland does not move weston's pointer). What weston composes is read with its screenshooter.
-# The panel stands above the full-size video and answers clicks ("‖" stops the picture, "＞" plays
-# it on), the setup dialog opens above both and is modal, the playlist editor opens above,
-# a message box stands above the window it comes from, and weston is still running
-# afterwards.
+# The full-size video window stands at the origin, also when shown again after Stop and Play; the
+# panel stands above it and answers clicks ("‖" stops the picture, "＞" plays it on); the setup
+# dialog opens above both and is modal, the playlist editor opens above, a message box stands above
+# the window it comes from, and weston is still running afterwards.
 # usage: weston.sh KINEMO MEDIA
 set -euo pipefail
 kinemo=$1
@@ -49,6 +49,9 @@ full_size_video() {
 }
 wait_until 100 full_size_video || fail "no 1024x768 video window"
 video=$(shown Kinemo)
+# At the origin, or one row lower where weston would take 0,0 for no position at all
+at_origin() { geometry "$video" | grep -qE '^1024x768\+0\+[01]$'; }
+wait_until 50 at_origin || fail "full-size video window at $(geometry "$video"), not at the origin"
 wait_until 50 shown 'mjpeg\.avi' >/dev/null || fail "no control panel"
 panel=$(shown 'mjpeg\.avi')
 video_shot() { import -window "$video" "$e2e_work/$1.png"; }
@@ -59,6 +62,15 @@ press_at "$panel" 27 8
 wait_until 30 picture_still video_shot "$region" || fail "‖ on the panel did not stop the picture"
 press_at "$panel" 44 8
 wait_until 30 picture_moved_on video_shot "$region" || fail "＞ on the panel did not play the picture on"
+
+# Stop hides the video window and Play shows it again at full size, with the panel above it.
+press_at "$panel" 11 8
+wait_until 50 unmapped "$video" || fail "□ on the panel left the video window up"
+press_at "$panel" 44 8
+wait_until 50 viewable "$video" || fail "＞ after □ did not show the video window"
+wait_until 50 at_origin || fail "video window shown again at $(geometry "$video"), not at the origin"
+wait_until 100 shown_on_top "$panel" || fail "the panel is not above the video window shown again"
+wait_until 30 picture_moved_on video_shot "$region" || fail "no moving picture after □ and ＞"
 
 # Set (which stops the picture): the dialog above both windows, and modal: "＞" on the panel does
 # nothing while it is up; the picture stays still through three looks, two seconds.
@@ -111,4 +123,4 @@ e2e_start_kinemo "$kinemo" "$media/text.avi"
 message_on_top "for a file the player can't play"
 
 kill -0 "$weston_pid" || fail "weston has ended"
-echo "weston: panel above the full-size video and clickable, setup dialog modal and above, editor above, message box above"
+echo "weston: full-size video at the origin, shown again there after □ and ＞, panel above it and clickable, setup dialog modal and above, editor above, message box above"
