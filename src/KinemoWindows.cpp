@@ -7,10 +7,10 @@
 
 #include "Program.h"
 #include "Version.h"
+#include "platform/media/MediaChoice.h"
 #include "platform/mci/MciDevice.h"
 #include "platform/mf/MfDevice.h"
 #include "platform/system/CommandLine.h"
-#include "platform/system/Error.h"
 #include "platform/system/windows/Encoding.h"
 #include "platform/win32/Backend.h"
 
@@ -19,14 +19,12 @@ namespace {
 // A file plays through the media control interface where it has a device for it; what it has
 // none for, or cannot open, plays through Media Foundation. When neither opens it, the user
 // hears why from the one that tried last.
-std::unique_ptr<platform::MediaDevice> openMedia(const std::string& path, std::optional<uintptr_t> windowId)
-{
-    try {
-        return platform::mci::openMedia(path, windowId);
-    } catch (const platform::Error&) {
-        return platform::mf::openMedia(path, windowId);
-    }
-}
+const platform::MediaChoice media{
+    .lightTakes = [](const std::string&) { return true; },
+    .light = platform::mci::openMedia,
+    .general = platform::mf::openMedia,
+    .prepareGeneral = [] {},
+};
 
 }  // namespace
 
@@ -56,7 +54,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         break;
     }
 
-    auto backend = platform::win32::makeBackend(openMedia);
+    auto backend = platform::win32::makeBackend(
+        [](const std::string& path, std::optional<uintptr_t> windowId) { return media.open(path, windowId); });
     platform::Application app(*backend, line.files);
     createForms(app);
     app.run();
