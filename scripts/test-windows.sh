@@ -64,7 +64,7 @@ cmake --preset windows32 -DKINEMO_WERROR=ON >/dev/null
 cmake --build --preset windows32
 # A running wineserver and Wine's services started here, with no pipe of ctest's open, save
 # each test their start-up and keep ctest from waiting on the services' output.
-wineserver -p
-wine cmd /c exit >/dev/null 2>&1 </dev/null
+source "$root/tests/win32/lib.sh"
+start_prefix_server
 ctest --preset windows -j "$jobs"
 ctest --preset windows32 -j "$jobs"

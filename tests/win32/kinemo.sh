@@ -26,14 +26,19 @@ windowManager=${4:-}
 work=$(mktemp -d)
 player=
 started=()
+suiteDisplay=${DISPLAY:-}
 # managed Y|N: whether Wine leaves the windows of the programs it starts from now on to a
 # window manager (scripts/test-windows.sh makes the prefix with N, for the runs without one)
 managed() { wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f >/dev/null 2>&1; }
 cleanup() {
     [ -n "$player" ] && kill "$player" 2>/dev/null || true
+    if [ -n "$windowManager" ]; then
+        managed N
+        end_prefix_server
+        DISPLAY=$suiteDisplay start_prefix_server
+    fi
     for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
-    [ -n "$windowManager" ] && managed N
     rm -rf "$work"
 }
 source "$(dirname "$0")/lib.sh"
@@ -92,6 +97,9 @@ panelOnTop() {
 case $windowManager in
 "") ;;
 openbox)
+    # The prefix's Wine server and its services belong to the suite's X server: they end here,
+    # start again on this walk's own, and are back on the suite's once the walk ends.
+    end_prefix_server
     source "$(dirname "$0")/../../scripts/xvfb.sh"
     start_xvfb "$work" || fail "no X server"
     started+=("$xvfb_pid")

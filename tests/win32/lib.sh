@@ -45,6 +45,17 @@ prefixServer() {
     done
     return 0
 }
+# start_prefix_server: the prefix's Wine server kept running, and Wine's services started, on the
+# X server of DISPLAY; with no pipe of the caller's open, which would otherwise wait on them
+start_prefix_server() {
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+# end_prefix_server: the prefix's Wine server ended, and every program of the prefix with it
+end_prefix_server() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+}
 isGeometry() { [ "$(geometry "$1")" = "$2" ]; }
 isShown() { [ -n "$(window "$1")" ]; }
 isHidden() { [ -z "$(window "$1")" ]; }
