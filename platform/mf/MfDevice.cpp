@@ -519,6 +519,12 @@ private:
                     // A picture later than the next one's time is passed over: the position is
                     // the picture shown.
                     if (elapsed - due < 1 / framesPerSecond_) {
+                        // Once a stop is asked for, nothing more is shown: a caller that stops
+                        // on seeing a position sees no later picture (the decoding may have
+                        // taken long enough for a frame or two to fall due).
+                        std::lock_guard lock(stopLock_);
+                        if (stopRequested_)
+                            return false;
                         show(*pending_);
                         position_ = std::clamp(frame, 0, length_ - 1);
                     }

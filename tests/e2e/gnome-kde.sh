@@ -164,8 +164,7 @@ choose_file() {
     alive_after "$1 opened"
     wait_until 20 modal "$dialog" || fail "$desktop: $1 not modal"
     [ -z "${3:-}" ] || above "$dialog" "$3" || fail "$desktop: $1 below its owner: $(stacking | tr '\n' ' ')"
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-    wait_until 20 sh -c "xdotool getactivewindow | grep -qx $((dialog))" || true
+    give_keyboard "$dialog" "$desktop: $1"
     xdotool key ctrl+a type --delay 5 "$2"
     xdotool key Return
     wait_until 30 unmapped "$dialog" || { [ -n "$wayland" ] || screenshot file-dialog; fail "$desktop: $1 did not close"; }
@@ -290,7 +289,7 @@ wait_until 50 new_dialog >/dev/null || fail "$desktop: no message box for the mi
 box=$(new_dialog)
 alive_after "the message box opened"
 wait_until 20 above "$box" "$editor" || fail "$desktop: message box below the editor: $(stacking | tr '\n' ' ')"
-xdotool windowactivate --sync "$box" 2>/dev/null || true
+give_keyboard "$box" "$desktop: the message box"
 xdotool key Return
 wait_until 30 unmapped "$box" || fail "$desktop: the message box did not close"
 alive_after "the message box closed"

@@ -106,6 +106,17 @@ unmapped() {
     ! viewable "$1"
 }
 
+# has_keyboard ID: the window has the keyboard, so that what is typed next goes to it
+has_keyboard() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]
+}
+
+# give_keyboard ID WHAT: ID asked to take the keyboard, and holding it before anything is typed
+give_keyboard() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || true
+    wait_until 30 has_keyboard "$1" || fail "$2 has no keyboard"
+}
+
 # new_dialog: a shown dialog (a file dialog or a message box) whose id is not in $known, the
 # windows the caller noted before the click that opens it
 new_dialog() {

@@ -61,15 +61,22 @@ awk -v b="$bright" 'BEGIN { exit !(b > 0.2) }' || fail "no picture: mean brightn
 panel=$(xdotool search --name '^mjpeg\.avi$' | head -1)
 [ -n "$panel" ] || fail "no control panel"
 parent_of() { xwininfo -tree -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
-IFS='x+' read -r _ _ vx _ <<<"$(geometry "$id")"
-IFS='x+' read -r _ _ vfx _ <<<"$(geometry "$(parent_of "$id")")"
-shadow=$((vx - vfx))
-panel_placed() {
-    local fx fy
-    IFS='x+' read -r _ _ fx fy <<<"$(geometry "$(parent_of "$panel")")"
-    [ $((fx + shadow)) -eq 14 ] && [ $((fy + shadow)) -eq $((768 - 75)) ]
+# Both are read at each look: weston maps the program's windows again when they move or show, and
+# for that moment a window's parent is the root.
+shadow() {
+    local vx vfx
+    IFS='x+' read -r _ _ vx _ <<<"$(geometry "$id")"
+    IFS='x+' read -r _ _ vfx _ <<<"$(geometry "$(parent_of "$id")")"
+    echo $((vx - vfx))
 }
-wait_until 50 panel_placed || fail "panel frame not at 14,$((768 - 75)): shadowed frame $(geometry "$(parent_of "$panel")"), shadow $shadow"
+panel_placed() {
+    local fx fy edge
+    edge=$(shadow)
+    [ "$edge" -gt 0 ] || return 1
+    IFS='x+' read -r _ _ fx fy <<<"$(geometry "$(parent_of "$panel")")"
+    [ $((fx + edge)) -eq 14 ] && [ $((fy + edge)) -eq $((768 - 75)) ]
+}
+wait_until 50 panel_placed || fail "panel frame not at 14,$((768 - 75)): shadowed frame $(geometry "$(parent_of "$panel")"), shadow $(shadow)"
 
 # The panel above the full-size picture, as weston composes the screen.
 wait_until 100 shown_on_top "$panel" || fail "the panel is not above the full-size video window"

@@ -315,18 +315,12 @@ wait_until 20 geometry_is "$video" "320x240+$((vx + 20))+$((vy + 10))" ||
 settle
 above "$panel" "$video" || fail "panel below the video window at the picture's own size"
 
-# has_keyboard ID: the window has the keyboard, so that what is typed next goes to it
-has_keyboard() {
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]
-}
-
 # choose_file PATH: picks PATH in the file dialog that the last click opened
 choose_file() {
     wait_until 50 new_dialog >/dev/null || fail "no file dialog"
     local dialog
     dialog=$(new_dialog)
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-    wait_until 30 has_keyboard "$dialog" || fail "the file dialog has no keyboard"
+    give_keyboard "$dialog" "the file dialog"
     xdotool key ctrl+a type --delay 5 "$1"
     xdotool key Return
     wait_until 30 unmapped "$dialog" || { screenshot file-dialog; fail "file dialog did not close"; }
@@ -341,8 +335,7 @@ message_above() {
     wait_until 30 above "$box" "$1" || fail "message box below $2: $(stacking | tr '\n' ' ')"
     xprop -id "$box" WM_TRANSIENT_FOR | grep -q "$1" || fail "message box not owned by $2"
     screenshot "message-over-$2"
-    xdotool windowactivate --sync "$box" 2>/dev/null || true
-    wait_until 30 has_keyboard "$box" || fail "the message box over $2 has no keyboard"
+    give_keyboard "$box" "the message box over $2"
     xdotool key Return
     wait_until 30 unmapped "$box" || fail "message box over $2 did not close"
 }

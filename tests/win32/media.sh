@@ -143,6 +143,10 @@ plays numbered.mov 160 120
 # meanwhile is one of the range, or the one after it that ends a round.
 setup 156 16 "" 200 34 37 200 58 42
 geometry=$(geometry Kinemo)
+# OK plays on from the frame shown; the repeat has begun once the dialog's monitor has sent it
+# to the range.
+inRepeat() { local frame; frame=$(number "$geometry"); [ "$frame" -ge 37 ] && [ "$frame" -le 43 ]; }
+waitFor 50 inRepeat || fail "the repeat of 37-42 never began: frame $(number "$geometry")"
 seen=()
 for _ in $(seq 15); do
     seen+=("$(number "$geometry")")
