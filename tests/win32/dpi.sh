@@ -28,14 +28,38 @@ near() { [ "$1" -ge $(($2 - 2)) ] && [ "$1" -le $(($2 + 2)) ]; }
 part() { echo "$1" | tr 'x+' '  '; }
 
 # client NAME WIDTH HEIGHT SHOT: the window's inside (WIDTH x HEIGHT layout pixels) cut from
-# the screen into SHOT.png; its origin from the frame Wine draws around it.
+# the screen into SHOT.png once it is drawn: a loaded machine may show a window some time before
+# its controls are painted at the new scale. Its origin from the frame Wine draws around it.
 client() {
     local left top x y
     read -r left top < <(frame "$1" "$(at "$2")" "$(at "$3")")
     read -r _ _ x y < <(part "$(geometry "$1")")
-    shot screen
-    convert "$work/screen.png" -crop "$(at "$2")x$(at "$3")+$((x + left))+$((y + top))" +repage "$work/$4.png"
+    rm -f "$work/small-$4.png"
+    waitFor 50 drawn "$(at "$2")x$(at "$3")+$((x + left))+$((y + top))" "$2" "$3" "$4" \
+        || fail "$run_dpi dpi: the inside of $1 never came to rest${compared:+ as the one at 96 dpi (it differs by $compared)}"
 }
+# drawn CROP WIDTH HEIGHT SHOT: shoots the inside into SHOT.png and its quarter-size copy into
+# small-SHOT.png; true once it is as the shot before (the moving position bar weighs little at a
+# quarter of the size) and, at the higher DPI, the same picture as the one at 96 dpi
+drawn() {
+    local previous=$work/small-$4.png current=$work/small-$4-next.png settled
+    shot screen
+    convert "$work/screen.png" -crop "$1" +repage "$work/$4.png"
+    convert "$work/$4.png" -resize "$(($2 / 4))x$(($3 / 4))!" "$current"
+    [ -f "$previous" ] && settled=$(difference "$previous" "$current")
+    mv "$current" "$previous"
+    [ -n "${settled:-}" ] && below "$settled" 0.02 || return 1
+    [ "$run_dpi" = 96 ] && return 0
+    compared=$(difference "$work/small-96-${4#*-}.png" "$previous")
+    below "$compared" 0.2
+}
+compared=
+# difference A B: how far two pictures of the same size differ, as a fraction of full scale
+difference() {
+    # compare exits 1 for images that differ at all
+    { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'
+}
+below() { awk -v d="$1" -v bound="$2" 'BEGIN { exit !(d < bound) }'; }
 # press NAME WIDTH HEIGHT X Y: a click at layout X,Y of that window's inside; the pointer then
 # leaves for a corner of the screen before a control's hint shows
 press() {
@@ -135,10 +159,8 @@ for form in panel setup editor picker; do
     for shown in 96 "$dpi"; do
         convert "$work/$shown-$form.png" -resize "$((width / 4))x$((height / 4))!" "$work/small-$shown-$form.png"
     done
-    # compare exits 1 for images that differ at all
-    difference=$({ compare -metric RMSE "$work/small-96-$form.png" "$work/small-$dpi-$form.png" null: 2>&1 || true; } \
-        | sed 's/.*(\(.*\))/\1/')
-    echo "  $form inside: $difference of full scale from the one at 96 dpi"
-    awk -v d="$difference" 'BEGIN { exit !(d < 0.2) }' || fail "$form at $dpi dpi: its inside differs by $difference"
+    apart=$(difference "$work/small-96-$form.png" "$work/small-$dpi-$form.png")
+    echo "  $form inside: $apart of full scale from the one at 96 dpi"
+    below "$apart" 0.2 || fail "$form at $dpi dpi: its inside differs by $apart"
 done
 echo "PASS: $dpi dpi"
