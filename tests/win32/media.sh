@@ -140,19 +140,22 @@ plays numbered.mp4 160 120
 plays numbered.mov 160 120
 
 # The repeat: "Frame指定繰り返し" (8,8 in the panel at 144,0) from 37 to 42; every frame shown
-# meanwhile is one of the range, or the one after it that ends a round.
+# meanwhile is one of the range, or one of the two after it that end a round: the dialog's monitor
+# looks every 30 ms, and under Wine a picture follows a sound clock that moves in 10 ms steps, so
+# the frame after the range can be up for less than one look and the next one end the round.
 setup 156 16 "" 200 34 37 200 58 42
 geometry=$(geometry Kinemo)
 # OK plays on from the frame shown; the repeat has begun once the dialog's monitor has sent it
 # to the range.
-inRepeat() { local frame; frame=$(number "$geometry"); [ "$frame" -ge 37 ] && [ "$frame" -le 43 ]; }
+inRound() { [ "$1" -ge 37 ] && [ "$1" -le 44 ]; }
+inRepeat() { inRound "$(number "$geometry")"; }
 waitFor 50 inRepeat || fail "the repeat of 37-42 never began: frame $(number "$geometry")"
 seen=()
 for _ in $(seq 15); do
     seen+=("$(number "$geometry")")
 done
 for frame in "${seen[@]}"; do
-    [ "$frame" -ge 37 ] && [ "$frame" -le 43 ] || fail "the repeat of 37-42 showed frame $frame: ${seen[*]}"
+    inRound "$frame" || fail "the repeat of 37-42 showed frame $frame: ${seen[*]}"
 done
 kill -0 "$player" || fail "the player has ended"
 echo "kinemo.exe at $run_dpi dpi: a top-down AVI upright, a .DAT at full size, H.264/AAC .MP4 and .MOV at full, twice and once their size; the .MOV's frames 37-42 repeated: ${seen[*]}"
