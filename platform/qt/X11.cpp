@@ -302,7 +302,15 @@ void mapUnfocused(uintptr_t window)
 
 bool placesOnlyAtMap()
 {
-    return windowManagerName() == "Weston WM";
+    // Asked on every move the window manager reports, so asked of the server only until a window
+    // manager answers: weston's is there from its X server's start, and none other becomes it.
+    static std::optional<bool> known;
+    if (known)
+        return *known;
+    const std::string name = windowManagerName();
+    if (!name.empty())
+        known = name == "Weston WM";
+    return name == "Weston WM";
 }
 
 void mapAgainAt(uintptr_t window, int x, int y)
