@@ -19,17 +19,17 @@ class PulseOutput final : public SoundOutput {
 public:
     static std::unique_ptr<SoundOutput> open(long rate, int channels)
     {
-        const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<uint32_t>(rate), static_cast<uint8_t>(channels)};
+        const pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<uint32_t>(rate), static_cast<uint8_t>(channels)};
         const auto buffered = static_cast<uint32_t>(
-            pa_usec_to_bytes(std::chrono::microseconds(kBuffered).count(), &spec));
+            pa_usec_to_bytes(std::chrono::microseconds(kBuffered).count(), &format));
         const pa_buffer_attr attributes{static_cast<uint32_t>(-1), buffered, static_cast<uint32_t>(-1),
                                         static_cast<uint32_t>(-1), static_cast<uint32_t>(-1)};
         int error = 0;
-        pa_simple* stream = pa_simple_new(nullptr, "Kinemo", PA_STREAM_PLAYBACK, nullptr, "Kinemo", &spec,
+        pa_simple* stream = pa_simple_new(nullptr, "Kinemo", PA_STREAM_PLAYBACK, nullptr, "Kinemo", &format,
                                           nullptr, &attributes, &error);
         if (!stream)
             return nullptr;
-        return std::unique_ptr<SoundOutput>(new PulseOutput(stream, pa_frame_size(&spec)));
+        return std::unique_ptr<SoundOutput>(new PulseOutput(stream, pa_frame_size(&format)));
     }
     ~PulseOutput() override { pa_simple_free(stream_); }
     void write(const int16_t* samples, size_t frames) override
