@@ -387,43 +387,27 @@ TEST_F(LayerTest, AMediaSessionWithoutAPlayerOpenIsStoppedAndSeeksNothing)
 
 namespace {
 
-// Says by its length which factory made it.
-class LabelledDevice : public platform::MediaDevice {
-public:
-    explicit LabelledDevice(int32_t label) : label_(label) {}
-    int32_t length() override { return label_; }
-    int32_t position() override { return 0; }
-    void play() override {}
-    void stop() override {}
-    void seek(int32_t) override {}
-    bool playing() override { return false; }
-    double unitsPerSecond() override { return 1000; }
-    std::optional<platform::Size> naturalSize() override { return std::nullopt; }
-    void setDisplayRect(const platform::Bounds&) override {}
-
-private:
-    int32_t label_;
-};
-
 constexpr int32_t kLight = 1;
 constexpr int32_t kGeneral = 2;
 
 }  // namespace
 
+// Each factory's devices say by their length which one made them.
 TEST(MediaChoiceTest, TheLightDeviceOpensTheFilesItIsForAndTheGeneralOneTheRest)
 {
+    platform::sim::SimBackend sim;
     std::vector<std::string> prepared;
     const platform::MediaChoice choice{
         .lightTakes = [](const std::string& path) { return path.ends_with(".mp3"); },
-        .light = [](const std::string& path, std::optional<uintptr_t>) -> std::unique_ptr<platform::MediaDevice> {
+        .light = [&](const std::string& path, std::optional<uintptr_t>) -> std::unique_ptr<platform::MediaDevice> {
             if (path.starts_with("/broken/"))
                 throw platform::Error("not MPEG audio");
-            return std::make_unique<LabelledDevice>(kLight);
+            return std::make_unique<platform::sim::SimDevice>(sim, path, platform::sim::Medium{.length = kLight});
         },
-        .general = [](const std::string& path, std::optional<uintptr_t>) -> std::unique_ptr<platform::MediaDevice> {
+        .general = [&](const std::string& path, std::optional<uintptr_t>) -> std::unique_ptr<platform::MediaDevice> {
             if (path.starts_with("/missing/"))
                 throw platform::Error("ファイルがありません: " + path);
-            return std::make_unique<LabelledDevice>(kGeneral);
+            return std::make_unique<platform::sim::SimDevice>(sim, path, platform::sim::Medium{.length = kGeneral});
         },
         .prepareGeneral = [&] { prepared.push_back("general"); },
     };
