@@ -43,13 +43,16 @@ std::unique_ptr<MediaDevice> open(const std::string& path)
                                     {.videoOutput = output ? output : "null", .audioOutput = "null"});
 }
 
-// Where the decoder really is: playing clears the remembered seek target, and stopping at
-// once leaves the position read from the playback clock, at most a frame or two further.
-int32_t positionAfterBriefPlay(MediaDevice& device)
+// A brief play from where the device stands decodes from `from` on, and no further than
+// `latest`: playing clears the remembered seek target, and stopping at once leaves the position
+// read from the playback clock, where the decoder really is.
+void expectBriefPlayFrom(MediaDevice& device, int32_t from, int32_t latest)
 {
     device.play();
     device.stop();
-    return device.position();
+    const int32_t decoded = device.position();
+    EXPECT_GE(decoded, from);
+    EXPECT_LE(decoded, latest);
 }
 
 // Until condition holds, polled, within a bound a loaded machine meets.
@@ -108,9 +111,7 @@ TEST_P(ClipTest, SeeksExactlyToAFrame)
         SCOPED_TRACE(frame);
         device->seek(frame);
         EXPECT_EQ(device->position(), frame);
-        const int32_t decoded = positionAfterBriefPlay(*device);
-        EXPECT_GE(decoded, frame);
-        EXPECT_LE(decoded, std::min(frame + 2, length));
+        expectBriefPlayFrom(*device, frame, std::min(frame + 2, length));
     }
 }
 
@@ -131,9 +132,7 @@ TEST_P(ClipTest, StepsForwardAndBackLandOnTheFrame)
         SCOPED_TRACE(target);
         device->seek(target);
         EXPECT_EQ(device->position(), target);
-        const int32_t decoded = positionAfterBriefPlay(*device);
-        EXPECT_GE(decoded, target);
-        EXPECT_LE(decoded, target + 2);
+        expectBriefPlayFrom(*device, target, target + 2);
         device->seek(target);
     }
 }
@@ -234,9 +233,7 @@ TEST_P(SoundTest, CountsMillisecondsAndHasNoPicture)
         SCOPED_TRACE(target);
         device->seek(target);
         EXPECT_EQ(device->position(), target);
-        const int32_t decoded = positionAfterBriefPlay(*device);
-        EXPECT_GE(decoded, target);
-        EXPECT_LE(decoded, target + 100);
+        expectBriefPlayFrom(*device, target, target + 100);
     }
 }
 
@@ -272,9 +269,7 @@ TEST_P(SoundTest, StopHoldsThePositionReachedAndPlayGoesOnFromThere)
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(device->position(), stopped);
 
-    const int32_t resumed = positionAfterBriefPlay(*device);
-    EXPECT_GE(resumed, stopped);
-    EXPECT_LE(resumed, stopped + 100);
+    expectBriefPlayFrom(*device, stopped, stopped + 100);
 }
 
 TEST_P(SoundTest, SeekToTheLengthIsTheEndAndPlayThereStartsOver)
@@ -364,9 +359,7 @@ TEST(OpenTest, PlaysTheFramesOfATruncatedFile)
     const auto device = open(media("truncated-half.avi"));
     ASSERT_EQ(device->naturalSize(), (Size{320, 240}));
     device->seek(100);
-    const int32_t decoded = positionAfterBriefPlay(*device);
-    EXPECT_GE(decoded, 100);
-    EXPECT_LE(decoded, 102);
+    expectBriefPlayFrom(*device, 100, 102);
     EXPECT_EQ(playToTheEnd(*device).back(), device->length());
 }
 
@@ -449,9 +442,7 @@ TEST_P(SequenceTest, EachFileOpensAsIfItWereTheFirst)
 
         const int32_t target = device->length() / 3;
         device->seek(target);
-        const int32_t decoded = positionAfterBriefPlay(*device);
-        EXPECT_GE(decoded, target);
-        EXPECT_LE(decoded, target + (sound ? 100 : 2));
+        expectBriefPlayFrom(*device, target, target + (sound ? 100 : 2));
 
         switch (opening.left) {
         case LeftAs::Stopped:
