@@ -149,13 +149,15 @@ TEST_F(Win32Test, AFramelessFormTakesClicksButNotAWindowManagersOfferWhileAnothe
     }
 }
 
+// The run's main form, made by the application as the program makes its video window.
+struct VideoForm : platform::Form {
+    VideoForm() : Form(BorderStyle::None, 320, 240, "Kinemo") {}
+};
+
 // The frames have no close buttons, but Windows (or a window manager under Wine) may still ask.
 TEST_F(Win32Test, ASystemCloseEndsTheRunFromTheMainFormAndIsRefusedByTheOthers)
 {
-    struct Video : platform::Form {
-        Video() : Form(BorderStyle::None, 121, 60, "Kinemo") {}
-    };
-    Video* video = nullptr;
+    VideoForm* video = nullptr;
     app.createForm(video);
     platform::Form panel(BorderStyle::ToolWindow, 104, 50, "Kinemo ver0.20");
     video->show();
@@ -188,10 +190,7 @@ LRESULT CALLBACK countHides(int code, WPARAM wParam, LPARAM lParam)
 // disabled, as under a modal window, or not.
 TEST_F(Win32Test, AFormShownAgainKeepsTheWindowsItOwnsOnTheScreenAndAsEnabledAsTheyWere)
 {
-    struct Video : platform::Form {
-        Video() : Form(BorderStyle::None, 320, 240, "Kinemo") {}
-    };
-    Video* video = nullptr;
+    VideoForm* video = nullptr;
     app.createForm(video);
     platform::Form panel(BorderStyle::ToolWindow, 104, 50, "panel");
     panel.setAlwaysOnTop(true);
