@@ -174,12 +174,18 @@ void makeReader(Opening& opening, const std::wstring& name)
 ComPtr<IMFSourceReader> openReader(const std::string& path)
 {
     auto opening = std::make_shared<Opening>();
-    std::thread([opening, name = widened(path)] { makeReader(*opening, name); }).detach();
+    std::thread maker([opening, name = widened(path)] { makeReader(*opening, name); });
     std::unique_lock lock(opening->lock);
     if (!opening->finished.wait_for(lock, kOpenBound, [&] { return opening->done; })) {
         opening->abandoned = true;
+        lock.unlock();
+        maker.detach();
         throw Error("このファイルは開けません (応答がありません)");
     }
+    lock.unlock();
+    // The maker still ends its own runtime after it hands the reader over; a thread left doing
+    // that when the program exits can bring the exit down.
+    maker.join();
     check(opening->result);
     return std::move(opening->reader);
 }
