@@ -19,7 +19,10 @@ Sound::~Sound()
     if (!output_)
         return;
     ::waveOutReset(output_);
-    release(true);
+    for (Block& block : blocks_)
+        ::waveOutUnprepareHeader(output_, &block.header, sizeof block.header);
+    // The output's own thread may still be marking blocks done after the reset; closing waits
+    // for it, so the blocks are freed only after the close.
     ::waveOutClose(output_);
 }
 
@@ -27,7 +30,7 @@ void Sound::queue(const uint8_t* bytes, size_t size)
 {
     if (!output_ || size == 0)
         return;
-    release(false);
+    release();
     Block& block = blocks_.emplace_back();
     block.bytes.assign(bytes, bytes + size);
     block.header.lpData = reinterpret_cast<LPSTR>(block.bytes.data());
@@ -69,14 +72,21 @@ double Sound::queuedSeconds()
 
 bool Sound::drained()
 {
-    release(false);
-    return blocks_.empty();
+    release();
+    // The output finishes blocks in the order they were written.
+    return blocks_.empty() || done(blocks_.back());
 }
 
-// Gives back the blocks the output is done with: those played, or all after a reset.
-void Sound::release(bool all)
+bool Sound::done(const Block& block)
 {
-    while (!blocks_.empty() && (all || (blocks_.front().header.dwFlags & WHDR_DONE))) {
+    return block.header.dwFlags & WHDR_DONE;
+}
+
+// Gives back the blocks the output has played. The output marks a block done just before it
+// lets go of it, so a block goes only once the one after it is done too.
+void Sound::release()
+{
+    while (blocks_.size() > 1 && done(blocks_[0]) && done(blocks_[1])) {
         ::waveOutUnprepareHeader(output_, &blocks_.front().header, sizeof(WAVEHDR));
         blocks_.pop_front();
     }

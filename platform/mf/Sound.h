@@ -32,7 +32,8 @@ private:
         WAVEHDR header{};
         std::vector<uint8_t> bytes;
     };
-    void release(bool all);
+    static bool done(const Block& block);
+    void release();
     HWAVEOUT output_ = nullptr;
     WAVEFORMATEX format_{};
     std::deque<Block> blocks_;  // written to the output, oldest first
