@@ -197,7 +197,7 @@ e2e_start_kinemo "$kinemo" "$media/mjpeg.avi"
 wait_until 60 client mjpeg.avi >/dev/null || fail "no control panel for the clip"
 panel=$(client mjpeg.avi)
 wait_until 30 video_full ||
-    fail "no full-size video window"
+    fail "no full-size video window: $(client Kinemo NORMAL >/dev/null && geometry "$(client Kinemo NORMAL)" || echo none) for $area+$area_x+$area_y, work area now $(xprop -root _NET_WORKAREA)"
 video=$(client Kinemo NORMAL)
 settle
 
