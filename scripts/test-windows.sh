@@ -53,6 +53,9 @@ ln -s "$work/drives/y" "$WINEPREFIX/dosdevices/y:"
 # font and the dialogs' fonts are replaced by the Japanese font Debian has.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d pulse /f >/dev/null 2>&1
+# A program that crashes ends at once with a backtrace on its output, instead of waiting with
+# Wine's crash dialog on the screen, in the way of the tests after it.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 for font in "MS UI Gothic" "MS Shell Dlg" "MS Shell Dlg 2" "ＭＳ Ｐゴシック" "ＭＳ ゴシック"; do
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d IPAPGothic /f >/dev/null 2>&1
 done
