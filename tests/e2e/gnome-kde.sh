@@ -165,9 +165,7 @@ choose_file() {
     wait_until 20 modal "$dialog" || fail "$desktop: $1 not modal"
     [ -z "${3:-}" ] || above "$dialog" "$3" || fail "$desktop: $1 below its owner: $(stacking | tr '\n' ' ')"
     give_keyboard "$dialog" "$desktop: $1"
-    xdotool key ctrl+a type --delay 5 "$2"
-    xdotool key Return
-    wait_until 30 unmapped "$dialog" || { [ -n "$wayland" ] || screenshot file-dialog; fail "$desktop: $1 did not close"; }
+    type_path "$dialog" "$2" || { [ -n "$wayland" ] || screenshot file-dialog; fail "$desktop: $1 did not close"; }
     alive_after "$1 closed"
 }
 

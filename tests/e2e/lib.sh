@@ -117,6 +117,19 @@ give_keyboard() {
     wait_until 30 has_keyboard "$1" || fail "$2 has no keyboard"
 }
 
+# type_path ID PATH: PATH typed into the file dialog ID, which holds the keyboard, and Return;
+# true once the dialog has closed. A completion list that the dialog opens as the path is typed
+# may take the first Return, as it would a person's, who then presses Return again.
+type_path() {
+    xdotool key ctrl+a type --delay 5 "$2"
+    xdotool key Return
+    wait_until 10 unmapped "$1" && return 0
+    has_keyboard "$1" || return 1
+    echo "  the file dialog is still up after Return: Return again" >&2
+    xdotool key Return
+    wait_until 30 unmapped "$1"
+}
+
 # new_dialog: a shown dialog (a file dialog or a message box) whose id is not in $known, the
 # windows the caller noted before the click that opens it
 new_dialog() {

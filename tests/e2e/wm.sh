@@ -321,9 +321,7 @@ choose_file() {
     local dialog
     dialog=$(new_dialog)
     give_keyboard "$dialog" "the file dialog"
-    xdotool key ctrl+a type --delay 5 "$1"
-    xdotool key Return
-    wait_until 30 unmapped "$dialog" || { screenshot file-dialog; fail "file dialog did not close"; }
+    type_path "$dialog" "$1" || { screenshot file-dialog; fail "file dialog did not close"; }
 }
 
 # message_above OWNER WHAT: a message box owned by OWNER stands above it; then OK dismisses it
