@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMimeData>
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -149,6 +151,12 @@ public:
     // taking effect, not a move by the user.
     void requestMove(const QPoint& p)
     {
+        const QVariant before = property(kPlacedAt);
+        if (before.isValid() && before.toPoint() != p) {
+            superseded_.push_back(before.toPoint());
+            if (superseded_.size() > 4)
+                superseded_.pop_front();
+        }
         setProperty(kPlacedAt, p);
         if (!isVisible()) {
             move(p);
@@ -277,8 +285,33 @@ protected:
                 return;
             }
         }
+        if (answersAnOlderRequest(now)) {
+            const QPoint asked = property(kPlacedAt).toPoint();
+            ++placeRequests_;
+            pending_.push_back(asked);
+            move(asked);
+            return;
+        }
         pending_.clear();
         form_.userMoved(now.x(), now.y());
+    }
+
+    // fluxbox, when it is slow to manage a window that has just mapped, may place it where an
+    // older request of the program's put it: the window goes back to the latest place, a few
+    // times at most. A place the window manager chooses itself, or the user with the mouse, stays.
+    bool answersAnOlderRequest(const QPoint& now) const
+    {
+        return std::find(superseded_.begin(), superseded_.end(), now) != superseded_.end() && placeRequests_ < 5 &&
+               shown_.isValid() && shown_.elapsed() < 5000 && x11::windowManagerName() == "Fluxbox" &&
+               !x11::pointerButtonDown();
+    }
+
+public:
+    // The window is about to map.
+    void mapping()
+    {
+        placeRequests_ = 0;
+        shown_.start();
     }
 
 private:
@@ -298,6 +331,9 @@ private:
     bool mapAgainQueued_ = false;
     int sizeChecks_ = 0;
     bool ownerToAnnounce_ = false;
+    std::deque<QPoint> superseded_;  // places asked for before the latest, oldest first
+    QElapsedTimer shown_;
+    int placeRequests_ = 0;
 };
 
 QAccessibleInterface* accessibleFormWindow(const QString&, QObject* object)
@@ -415,6 +451,7 @@ private:
         q_->setWindowModality(form_.isModal() ? Qt::ApplicationModal : Qt::NonModal);
         askForFrame(q_, form_.borderStyle());
         window_->announceOwnerOnceMapped();
+        window_->mapping();
         q_->show();
         // weston answers the size and position Qt asks for just before the map with its own
         // position, which it may take for the place to map the window at.
