@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/system/Error.h"
@@ -388,10 +389,14 @@ private:
     void moveTo(int32_t position)
     {
         pending_.reset();
+        pendingSound_.reset();
         if (hasSound_)
             check(reader_->SetStreamSelection(kAudio, TRUE));
         if (!hasPicture_) {
             setReaderPosition(start_ + static_cast<LONGLONG>(position) * 10'000);
+            // A reader moves in the background and a read waits for the move: a reader released
+            // while it still moves brings Wine's parser down (it is torn down twice).
+            pendingSound_ = read(kAudio);
             position_ = position;
             readyToPlay_ = true;
             return;
@@ -498,7 +503,7 @@ private:
         Clock::time_point playedAt = Clock::now();
         for (;;) {
             while (sound && !soundEnded && sound->queuedSeconds() < kSoundAhead) {
-                std::optional<Decoded> block = read(kAudio);
+                std::optional<Decoded> block = pendingSound_ ? std::exchange(pendingSound_, std::nullopt) : read(kAudio);
                 if (!block) {
                     soundEnded = true;
                     break;
@@ -593,6 +598,7 @@ private:
     int32_t length_ = 0;
     int32_t seekOffset_ = 0;  // frames the reader lands after the time asked for
     std::optional<Decoded> pending_;  // decoded, to be shown next
+    std::optional<Decoded> pendingSound_;  // decoded where a move landed, to be played first
     std::vector<uint32_t> frame_;
     bool readyToPlay_ = false;
     std::atomic<int32_t> position_ = 0;

@@ -223,6 +223,17 @@ TEST(SoundOnly, CountsMillisecondsPlaysAndEnds)
     EXPECT_EQ(device->position(), 500);
 }
 
+// A reader moves in the background. One left moving when the device closes brought Wine's
+// parser down, the more often the busier the machine.
+TEST(SoundOnly, ClosesRightAfterASeek)
+{
+    for (int round = 0; round < 100; ++round) {
+        auto device = platform::mf::openMedia(media("tone.m4a"), std::nullopt);
+        device->seek(500);
+        ASSERT_EQ(device->position(), 500);
+    }
+}
+
 // Nothing but a file on a disk opens: not a name that reads as an address either.
 TEST(BadMedia, IsRefusedWithATextForTheUser)
 {
