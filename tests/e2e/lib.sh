@@ -127,7 +127,28 @@ type_path() {
     has_keyboard "$1" || return 1
     echo "  the file dialog is still up after Return: Return again" >&2
     xdotool key Return
-    wait_until 30 unmapped "$1"
+    wait_until 30 unmapped "$1" && return 0
+    describe_stuck "$1"
+    return 1
+}
+
+# describe_stuck ID: what stands on the screen, and what the program that owns window ID is
+# doing (its threads' states; with gdb, where its main thread is): a program stuck in a wait and
+# one that went on without closing the window fail alike otherwise.
+describe_stuck() {
+    local id pid task
+    echo "  shown windows, bottom first:" >&2
+    for id in $(stacking); do
+        viewable "$id" && echo "    $id $(xprop -id "$id" -notype _NET_WM_NAME 2>/dev/null | sed 's/^_NET_WM_NAME = //')" >&2
+    done
+    pid=$(xprop -id "$1" -notype _NET_WM_PID 2>/dev/null | grep -oE '[0-9]+$') || return 0
+    echo "  program $pid, its threads (state, waiting in):" >&2
+    for task in /proc/"$pid"/task/*; do
+        echo "    $(cat "$task/comm" 2>/dev/null) $(sed 's/^.*) //; s/ .*//' "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)" >&2
+    done
+    command -v gdb >/dev/null || return 0
+    echo "  its main thread:" >&2
+    timeout 120 gdb -p "$pid" -batch -nx -ex 'bt 25' 2>/dev/null | grep -E '^#' | sed 's/^/    /' >&2 || true
 }
 
 # new_dialog: a shown dialog (a file dialog or a message box) whose id is not in $known, the
