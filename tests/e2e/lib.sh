@@ -118,16 +118,18 @@ give_keyboard() {
 }
 
 # type_path ID PATH: PATH typed into the file dialog ID, which holds the keyboard, and Return;
-# true once the dialog has closed. A completion list that the dialog opens as the path is typed
-# may take the first Return, as it would a person's, who then presses Return again.
+# true once the dialog has closed. A dialog still up after that, and still holding the keyboard,
+# gets the path typed again, as a person would type it: under load a dialog has been seen to stay
+# after Return, and after a second Return too.
 type_path() {
-    xdotool key ctrl+a type --delay 5 "$2"
-    xdotool key Return
-    wait_until 10 unmapped "$1" && return 0
-    has_keyboard "$1" || return 1
-    echo "  the file dialog is still up after Return: Return again" >&2
-    xdotool key Return
-    wait_until 30 unmapped "$1" && return 0
+    local bound
+    for bound in 10 30; do
+        xdotool key ctrl+a type --delay 5 "$2"
+        xdotool key Return
+        wait_until "$bound" unmapped "$1" && return 0
+        has_keyboard "$1" || break
+        [ "$bound" = 30 ] || echo "  the file dialog is still up after Return: the path typed again" >&2
+    done
     describe_stuck "$1"
     return 1
 }
