@@ -82,11 +82,16 @@ x_stacking() {
     /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/x-stacking.py"
 }
 
+# caption ID: the window's title
+caption() {
+    xprop -id "$1" -notype _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
+}
+
 # client NAME [WINDOW_TYPE]: the id of the managed window with that caption (and type, e.g. DIALOG)
 client() {
     local id
     for id in $(stacking); do
-        [ "$(xprop -id "$id" -notype _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')" = "$1" ] || continue
+        [ "$(caption "$id")" = "$1" ] || continue
         [ -z "${2:-}" ] || xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q "_NET_WM_WINDOW_TYPE_$2\b" || continue
         echo "$id"
         return 0
@@ -122,16 +127,20 @@ give_keyboard() {
 # gets the path typed again, as a person would type it: under load a dialog has been seen to stay
 # after Return, and after a second Return too.
 type_path() {
-    local bound
-    for bound in 10 30; do
-        xdotool key ctrl+a type --delay 5 "$2"
-        xdotool key Return
-        wait_until "$bound" unmapped "$1" && return 0
-        has_keyboard "$1" || break
-        [ "$bound" = 30 ] || echo "  the file dialog is still up after Return: the path typed again" >&2
-    done
+    enter_path "$1" "$2" 10 && return 0
+    if has_keyboard "$1"; then
+        echo "  the file dialog is still up after Return: the path typed again" >&2
+        enter_path "$1" "$2" 30 && return 0
+    fi
     describe_stuck "$1"
     return 1
+}
+
+# enter_path ID PATH TENTHS: PATH typed and Return; true once the dialog closes within TENTHS
+enter_path() {
+    xdotool key ctrl+a type --delay 5 "$2"
+    xdotool key Return
+    wait_until "$3" unmapped "$1"
 }
 
 # describe_stuck ID: what stands on the screen, and what the program that owns window ID is
@@ -141,7 +150,7 @@ describe_stuck() {
     local id pid task
     echo "  shown windows, bottom first:" >&2
     for id in $(stacking); do
-        viewable "$id" && echo "    $id $(xprop -id "$id" -notype _NET_WM_NAME 2>/dev/null | sed 's/^_NET_WM_NAME = //')" >&2
+        viewable "$id" && echo "    $id \"$(caption "$id")\"" >&2
     done
     pid=$(xprop -id "$1" -notype _NET_WM_PID 2>/dev/null | grep -oE '[0-9]+$') || return 0
     echo "  program $pid, its threads (state, waiting in):" >&2
